@@ -1,0 +1,142 @@
+#include "dialogue/terminal.hpp"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace dialogue {
+namespace {
+
+// The bytes of one keystroke arrive together; a gap this long ends it.
+constexpr int kKeyGapMilliseconds = 50;
+constexpr int kMaxSequenceBytes = 32;
+
+// Signals that end the program while the terminal is in raw mode. They are
+// sent by kill or a hangup: with ISIG off, Ctrl-C is an ordinary key.
+constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+// Read by the signal handler, which can reach nothing else.
+termios g_saved_modes;
+
+extern "C" void RestoreModesAndDie(int signal_number) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  // The handler was installed with SA_RESETHAND: the raised signal takes its
+  // default action as soon as this returns.
+  raise(signal_number);
+}
+
+// Raw mode for the life of the object: no echo, no line editing, no
+// signal keys, no flow control; all else as it was.
+class RawMode {
+ public:
+  RawMode() {
+    if (tcgetattr(STDIN_FILENO, &g_saved_modes) != 0) return;
+    struct sigaction action = {};
+    action.sa_handler = RestoreModesAndDie;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : kFatalSignals) sigaddset(&action.sa_mask, signal_number);
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+      sigaction(kFatalSignals[i], &action, &previous_actions_[i]);
+    }
+    termios raw = g_saved_modes;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    if (!active_) RestoreHandlers();
+  }
+
+  ~RawMode() {
+    if (!active_) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+    RestoreHandlers();
+  }
+
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+
+  bool active() const { return active_; }
+
+ private:
+  void RestoreHandlers() {
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+      sigaction(kFatalSignals[i], &previous_actions_[i], nullptr);
+    }
+  }
+
+  bool active_ = false;
+  struct sigaction previous_actions_[std::size(kFatalSignals)] = {};
+};
+
+// One byte from the terminal, or -1 at its end or after `timeout_ms`
+// (negative: no time limit) without one.
+int ReadByte(int timeout_ms) {
+  if (timeout_ms >= 0) {
+    pollfd ready = {STDIN_FILENO, POLLIN, 0};
+    int polled = 0;
+    do {
+      polled = poll(&ready, 1, timeout_ms);
+    } while (polled < 0 && errno == EINTR);
+    if (polled <= 0) return -1;
+  }
+  unsigned char byte = 0;
+  ssize_t got = 0;
+  do {
+    got = read(STDIN_FILENO, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  return got == 1 ? byte : -1;
+}
+
+void TakeUtf8Continuation(int lead) {
+  const int continuation = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  for (int i = 0; i < continuation; ++i) {
+    if (ReadByte(kKeyGapMilliseconds) < 0) return;
+  }
+}
+
+bool IsUtf8Lead(int byte) { return byte >= 0xC2 && byte <= 0xF4; }
+
+// ESC alone, ESC [ parameters final-byte, ESC O letter, or Alt and a key.
+void TakeEscapeSequence() {
+  const int introducer = ReadByte(kKeyGapMilliseconds);
+  if (introducer == '[') {
+    for (int i = 0; i < kMaxSequenceBytes; ++i) {
+      const int byte = ReadByte(kKeyGapMilliseconds);
+      if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) return;
+    }
+  } else if (introducer == 'O') {
+    ReadByte(kKeyGapMilliseconds);
+  } else if (IsUtf8Lead(introducer)) {
+    TakeUtf8Continuation(introducer);
+  }
+}
+
+int ReadKeystroke() {
+  const int first = ReadByte(-1);
+  if (first == 0x1B) {
+    TakeEscapeSequence();
+  } else if (IsUtf8Lead(first)) {
+    TakeUtf8Continuation(first);
+  }
+  return first < 0 ? LookaheadInput::kEnd : first;
+}
+
+}  // namespace
+
+void clrscr(std::ostream& out) {
+  if (isatty(STDOUT_FILENO)) out << "\x1b[H\x1b[2J";
+}
+
+int getch(LookaheadInput& in) {
+  if (!isatty(STDIN_FILENO)) return in.Take();
+  const RawMode raw;
+  if (!raw.active()) return in.Take();
+  return ReadKeystroke();
+}
+
+}  // namespace dialogue

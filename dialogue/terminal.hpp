@@ -1,0 +1,22 @@
+// The console services on a POSIX terminal. Everything that depends on the
+// platform's console lives behind these two functions.
+#pragma once
+
+#include <ostream>
+
+#include "dialogue/number_reader.hpp"
+
+namespace dialogue {
+
+// When standard output is a terminal, blanks it and homes the cursor; writes
+// nothing otherwise, so a redirected transcript holds no escape bytes.
+void clrscr(std::ostream& out);
+
+// When standard input is a terminal, waits for one keystroke without echo or
+// Enter and takes all of it (an arrow key's whole escape sequence, a UTF-8
+// character's every byte), with the terminal's modes restored on every way
+// out, signals included. Otherwise takes one character of `in`, returning at
+// once at the end of the input.
+int getch(LookaheadInput& in);
+
+}  // namespace dialogue

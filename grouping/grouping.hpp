@@ -1,0 +1,28 @@
+// Numbers as text with thousands separators: 1234567 becomes "1,234,567".
+//
+// The separator is always ',' and the decimal point always '.', whatever the
+// process's locale. Both routines are pure: no state, no I/O, safe to call
+// from any number of threads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace grouping {
+
+// `n` in decimal with a comma between each group of three digits, counted
+// from the right. Equal to printf("%'u", n) under a locale that groups by
+// three with ','. IntString(4294967295) is "4,294,967,295".
+std::string IntString(std::uint32_t n);
+
+// `n` in fixed-point notation, rounded to `numdec` decimals (a negative count
+// means 6), with a comma between each group of three digits in front of the
+// point. The finished text is padded with spaces to at least |numdig|
+// characters: on the left, or on the right when `numdig` is negative.
+// Infinities and NaNs are written "inf", "-inf", "nan", "-nan", padded and
+// never grouped. Equal to printf("%'*.*f", numdig, numdec, n) under a locale
+// that groups by three with ',' and uses '.' as its point.
+// DoubleString(12345.678, 5, 3) is "12,345.678".
+std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec);
+
+}  // namespace grouping
