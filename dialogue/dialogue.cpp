@@ -37,7 +37,8 @@ int TakeOneCharacter(LookaheadInput& in) { return in.Take(); }
 
 Console StreamConsole() { return {ClearNothing, TakeOneCharacter}; }
 
-bool RunDialogue(LookaheadInput& in, std::ostream& out, const Console& console) {
+bool RunDialogue(LookaheadInput& in, std::ostream& out,
+                 const Console& console) {
   std::uint32_t d = 0;
   double f = 0.0;
   std::int16_t n1 = 0;

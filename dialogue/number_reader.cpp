@@ -135,7 +135,8 @@ class Mantissa {
   // Text for strtod: the kept digits, a trailing 1 that stands for the
   // dropped ones so that rounding goes the same way, then the exponent. It
   // has no decimal point, so no locale can change how strtod reads it.
-  std::string Text(const char* prefix, char marker, std::int64_t exponent) const {
+  std::string Text(const char* prefix, char marker,
+                   std::int64_t exponent) const {
     std::string text = prefix + digits_;
     std::int64_t scale = scale_ + exponent;
     if (dropped_nonzero_) {
@@ -188,7 +189,8 @@ std::size_t NanLength(LookaheadInput& in, std::size_t at) {
   for (std::size_t i = at + 4; i <= at + 4 + kMaxNanPayload; ++i) {
     const int c = in.Peek(i);
     if (c == ')') return i + 1 - at;
-    if (!(IsDigit(c) || (LowerCase(c) >= 'a' && LowerCase(c) <= 'z') || c == '_')) {
+    if (!(IsDigit(c) || (LowerCase(c) >= 'a' && LowerCase(c) <= 'z') ||
+          c == '_')) {
       break;
     }
   }
@@ -216,8 +218,9 @@ bool ReadSigned16(LookaheadInput& in, std::int16_t& value) {
   bool negative = false;
   std::uint64_t magnitude = 0;
   if (!ReadInteger(in, -kMin, negative, magnitude)) return false;
-  const std::int64_t signed_value = negative ? -static_cast<std::int64_t>(magnitude)
-                                             : static_cast<std::int64_t>(magnitude);
+  const std::int64_t signed_value = negative
+                                        ? -static_cast<std::int64_t>(magnitude)
+                                        : static_cast<std::int64_t>(magnitude);
   value = static_cast<std::int16_t>(std::clamp(signed_value, kMin, kMax));
   return true;
 }

@@ -38,7 +38,8 @@ class RawMode {
     action.sa_handler = RestoreModesAndDie;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signal_number : kFatalSignals) sigaddset(&action.sa_mask, signal_number);
+    for (int signal_number : kFatalSignals)
+      sigaddset(&action.sa_mask, signal_number);
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
       sigaction(kFatalSignals[i], &action, &previous_actions_[i]);
     }

@@ -47,7 +47,8 @@ constexpr std::size_t kMaxIntegerDigits = 309;
 std::size_t DigitCount(std::uint64_t value) {
   value |= 1;  // 0 has one digit, like 1
   const int guess = (std::bit_width(value) * 1233) >> 12;
-  return static_cast<std::size_t>(guess) + (value >= kPowersOf10[guess] ? 1 : 0);
+  return static_cast<std::size_t>(guess) +
+         (value >= kPowersOf10[guess] ? 1 : 0);
 }
 
 constexpr std::size_t GroupedLength(std::size_t digits) {
@@ -86,7 +87,8 @@ char* WriteGroupedDigits(char* end, Unsigned value) {
   return end;
 }
 
-// Writes exactly `count` digits of `value`, with leading zeros, ending at `end`.
+// Writes exactly `count` digits of `value`, with leading zeros, ending at
+// `end`.
 char* WriteFractionDigits(char* end, std::uint64_t value, int count) {
   for (; count >= 3; count -= 3) {
     const std::uint64_t rest = value / 1000;
@@ -169,15 +171,16 @@ std::string FormatExact(double n, int precision, int width) {
   char buffer[1 + kMaxIntegerDigits + 1 + kMaxExactFractionDigits];
   const auto converted = std::to_chars(buffer, buffer + sizeof buffer, n,
                                        std::chars_format::fixed, written);
-  std::string_view text(buffer, static_cast<std::size_t>(converted.ptr - buffer));
+  std::string_view text(buffer,
+                        static_cast<std::size_t>(converted.ptr - buffer));
   const bool negative = text.front() == '-';
   if (negative) text.remove_prefix(1);
   const std::string_view whole = text.substr(0, text.find('.'));
   const std::string_view tail = text.substr(whole.size());  // "" or ".ddd"
   const auto zeros = static_cast<std::size_t>(precision - written);
 
-  const std::size_t body = (negative ? 1 : 0) + GroupedLength(whole.size()) +
-                           tail.size() + zeros;
+  const std::size_t body =
+      (negative ? 1 : 0) + GroupedLength(whole.size()) + tail.size() + zeros;
   std::string out;
   char* cursor = AllocateField(out, body, width) - body;
   if (negative) *cursor++ = '-';
