@@ -44,11 +44,13 @@ constexpr int kMaxExactFractionDigits = 1074;
 // DBL_MAX has 309 integer digits.
 constexpr std::size_t kMaxIntegerDigits = 309;
 
+// Below 10^12 a value is at most four groups, written without a branch.
+constexpr std::uint64_t kFourGroupsLimit = 1000000000000;
+
 std::size_t DigitCount(std::uint64_t value) {
   value |= 1;  // 0 has one digit, like 1
   const int guess = (std::bit_width(value) * 1233) >> 12;
-  return static_cast<std::size_t>(guess) +
-         (value >= kPowersOf10[guess] ? 1 : 0);
+  return static_cast<std::size_t>(guess) + (value >= kPowersOf10[guess] ? 1 : 0);
 }
 
 constexpr std::size_t GroupedLength(std::size_t digits) {
@@ -59,18 +61,49 @@ std::size_t FieldWidth(int width) {
   return static_cast<std::size_t>(width < 0 ? -width : width);
 }
 
-// The whole result, allocated once: `body` characters in a field of `width`,
-// the rest already spaces. Returns one past where the body ends.
-char* AllocateField(std::string& out, std::size_t body, int width) {
-  out.assign(std::max(body, FieldWidth(width)), ' ');
-  return width < 0 ? out.data() + body : out.data() + out.size();
+// The whole result, allocated once: room for `body` characters in a field
+// of `width`, all spaces until the body is written.
+std::string Field(std::size_t body, int width) {
+  return std::string(std::max(body, FieldWidth(width)), ' ');
 }
 
-// Writes `value` grouped so that it ends at `end`; returns where it begins.
+// One past where the body ends in a field made by Field.
+char* BodyEnd(std::string& field, std::size_t body, int width) {
+  return width < 0 ? field.data() + body : field.data() + field.size();
+}
+
+// The text from `begin` to `end` in a field of `width`, allocated once.
+inline std::string Padded(const char* begin, const char* end, int width) {
+  const auto length = static_cast<std::size_t>(end - begin);
+  if (FieldWidth(width) <= length) return std::string(begin, end);
+  std::string out = Field(length, width);
+  std::memcpy(BodyEnd(out, length, width) - length, begin, length);
+  return out;
+}
+
+// Writes `value`, below 10^12, grouped so that it ends at `end`; returns
+// where it begins. Always stores four whole groups, 16 characters, and then
+// skips the leading zeros and comma: the digit count never becomes a branch
+// that mispredicts.
 template <typename Unsigned>
-char* WriteGroupedDigits(char* end, Unsigned value) {
+char* WriteFourGroups(char* end, Unsigned value) {
+  const Unsigned high = value / 1000000;
+  const Unsigned low = value - high * 1000000;
+  const Unsigned group3 = high / 1000;
+  const Unsigned group1 = low / 1000;
+  std::memcpy(end - 16, kGroups[group3].data(), 4);
+  std::memcpy(end - 12, kGroups[high - group3 * 1000].data(), 4);
+  std::memcpy(end - 8, kGroups[group1].data(), 4);
+  std::memcpy(end - 4, kGroups[low - group1 * 1000].data(), 4);
+  return end - GroupedLength(DigitCount(value));
+}
+
+// Writes any `value` grouped so that it ends at `end`; returns where it
+// begins.
+char* WriteGroupedDigits(char* end, std::uint64_t value) {
+  if (value < kFourGroupsLimit) return WriteFourGroups(end, value);
   while (value >= 1000) {
-    const Unsigned rest = value / 1000;
+    const std::uint64_t rest = value / 1000;
     end -= 4;
     std::memcpy(end, kGroups[value - rest * 1000].data(), 4);
     value = rest;
@@ -105,11 +138,30 @@ char* WriteFractionDigits(char* end, std::uint64_t value, int count) {
   return end;
 }
 
+// product / 2^shift, rounded to the nearest integer with ties to even.
+// Without a branch on the outcome: which way a value rounds is a coin toss.
+template <typename Wide>
+Wide ShiftAndRound(Wide product, int shift) {
+  const Wide quotient = product >> shift;
+  const Wide remainder = product - (quotient << shift);
+  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  return quotient + (static_cast<unsigned>(remainder > half) |
+                     (static_cast<unsigned>(remainder == half) &
+                      static_cast<unsigned>(quotient & 1)));
+}
+
 // significand * 2^exponent * 10^precision, rounded to the nearest integer with
 // ties to even, as printf rounds the exact binary value. False when the
 // result does not fit 64 bits.
 bool ScaleAndRound(std::uint64_t significand, int exponent, int precision,
                    std::uint64_t& scaled) {
+  if (exponent < 0 && precision <= 3) {
+    // significand < 2^53 and 10^precision <= 1000 < 2^10: 64 bits suffice.
+    const std::uint64_t product = significand * kPowersOf10[precision];
+    const int shift = -exponent;
+    scaled = shift < 64 ? ShiftAndRound(product, shift) : 0;  // 0: below 1/2
+    return true;
+  }
   // significand < 2^53 and 10^precision < 2^64, so the product is below 2^117.
   Uint128 product = static_cast<Uint128>(significand) * kPowersOf10[precision];
   if (exponent >= 0) {
@@ -124,44 +176,55 @@ bool ScaleAndRound(std::uint64_t significand, int exponent, int precision,
     scaled = 0;
     return true;
   }
-  Uint128 quotient = product >> shift;
-  const Uint128 remainder = product - (quotient << shift);
-  const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-  if (remainder > half || (remainder == half && (quotient & 1))) ++quotient;
-  if (quotient >> 64) return false;
-  scaled = static_cast<std::uint64_t>(quotient);
+  const Uint128 rounded = ShiftAndRound(product, shift);
+  if (rounded >> 64) return false;
+  scaled = static_cast<std::uint64_t>(rounded);
   return true;
 }
 
+// value / 10^decimals, with a constant divisor for each count so that no
+// hardware division is needed.
+std::uint64_t DropDecimals(std::uint64_t value, int decimals) {
+  switch (decimals) {
+#define GROUPING_DROP(n) \
+  case n:                \
+    return value / kPowersOf10[n];
+    GROUPING_DROP(1) GROUPING_DROP(2) GROUPING_DROP(3) GROUPING_DROP(4)
+    GROUPING_DROP(5) GROUPING_DROP(6) GROUPING_DROP(7) GROUPING_DROP(8)
+    GROUPING_DROP(9) GROUPING_DROP(10) GROUPING_DROP(11) GROUPING_DROP(12)
+    GROUPING_DROP(13) GROUPING_DROP(14) GROUPING_DROP(15) GROUPING_DROP(16)
+    GROUPING_DROP(17) GROUPING_DROP(18) GROUPING_DROP(19)
+#undef GROUPING_DROP
+    default:
+      return value;
+  }
+}
+
+// The longest fast-path text: a sign, 20 digits with 6 commas, the point
+// and 19 decimals.
+constexpr std::size_t kMaxScaledLength = 1 + 26 + 1 + kMaxFastPrecision;
+
 std::string FormatScaled(bool negative, std::uint64_t scaled, int precision,
                          int width) {
-  std::uint64_t whole = scaled;
-  std::uint64_t fraction = 0;
+  const std::uint64_t whole = DropDecimals(scaled, precision);
+  char buffer[kMaxScaledLength];
+  char* const end = buffer + sizeof buffer;
+  char* begin = end;
   if (precision > 0) {
-    whole = scaled / kPowersOf10[precision];
-    fraction = scaled - whole * kPowersOf10[precision];
+    begin = WriteFractionDigits(begin, scaled - whole * kPowersOf10[precision],
+                                precision);
+    *--begin = '.';
   }
-  const std::size_t body =
-      (negative ? 1 : 0) + GroupedLength(DigitCount(whole)) +
-      (precision > 0 ? static_cast<std::size_t>(precision) + 1 : 0);
-  std::string out;
-  char* end = AllocateField(out, body, width);
-  if (precision > 0) {
-    end = WriteFractionDigits(end, fraction, precision);
-    *--end = '.';
-  }
-  end = WriteGroupedDigits(end, whole);
-  if (negative) *--end = '-';
-  return out;
+  begin = WriteGroupedDigits(begin, whole);
+  *--begin = '-';
+  begin += negative ? 0 : 1;  // no branch on the sign
+  return Padded(begin, end, width);
 }
 
 std::string FormatWord(bool negative, std::string_view word, int width) {
-  std::string out;
-  char* end = AllocateField(out, word.size() + (negative ? 1 : 0), width);
-  end -= word.size();
-  std::memcpy(end, word.data(), word.size());
-  if (negative) *--end = '-';
-  return out;
+  char buffer[4] = {'-'};
+  std::memcpy(buffer + 1, word.data(), word.size());
+  return Padded(buffer + (negative ? 0 : 1), buffer + 1 + word.size(), width);
 }
 
 // Any finite value at any precision: the exact digits from std::to_chars,
@@ -181,8 +244,8 @@ std::string FormatExact(double n, int precision, int width) {
 
   const std::size_t body =
       (negative ? 1 : 0) + GroupedLength(whole.size()) + tail.size() + zeros;
-  std::string out;
-  char* cursor = AllocateField(out, body, width) - body;
+  std::string out = Field(body, width);
+  char* cursor = BodyEnd(out, body, width) - body;
   if (negative) *cursor++ = '-';
   std::size_t group = (whole.size() - 1) % 3 + 1;
   for (std::size_t i = 0; i < whole.size(); group = 3) {
@@ -199,9 +262,9 @@ std::string FormatExact(double n, int precision, int width) {
 }  // namespace
 
 std::string IntString(std::uint32_t n) {
-  std::string text(GroupedLength(DigitCount(n)), '\0');
-  WriteGroupedDigits(text.data() + text.size(), n);
-  return text;
+  char buffer[16];
+  char* const end = buffer + sizeof buffer;
+  return std::string(WriteFourGroups(end, n), end);
 }
 
 std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec) {
