@@ -285,8 +285,8 @@ bool CheckAllocations() {
 // Prints the summary table from the median of the repetitions.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
+  // Only the table is printed: the rows come from the medians.
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
       if (run.aggregate_name == "median" || (run.run_type == Run::RT_Iteration && !repeated_)) {
         const double ns_per_value =
@@ -300,6 +300,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 
   template <typename Value>
   void PrintTable(const char* family, const std::vector<Contender<Value>>& contenders) {
+    if (medians_.empty()) return;
     double floor = 0, ours = 0, best_peer = 0;
     for (const auto& contender : contenders) {
       const double ns = medians_[std::string(family) + "/" + contender.name];
@@ -338,6 +339,8 @@ int main(int argc, char** argv) {
   RegisterAll("integers", integers, Integers());
   RegisterAll("doubles", doubles, Doubles());
 
+  std::cout << "compiler: " << __VERSION__ << "; " << kValues
+            << " values per round; medians of the repetitions\n";
   TableReporter reporter;
   reporter.set_repeated(true);
   benchmark::RunSpecifiedBenchmarks(&reporter);
