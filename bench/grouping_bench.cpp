@@ -54,8 +54,10 @@ std::vector<std::uint32_t> MakeIntegers() {
   std::vector<std::uint32_t> values;
   for (std::size_t i = 0; i < kValues; ++i) {
     const int digits = 1 + static_cast<int>(i % 10);
-    const std::uint64_t low = digits == 1 ? 0 : static_cast<std::uint64_t>(std::pow(10, digits - 1));
-    const std::uint64_t high = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::pow(10, digits)) - 1, 4294967295u);
+    const std::uint64_t low =
+        digits == 1 ? 0 : static_cast<std::uint64_t>(std::pow(10, digits - 1));
+    const std::uint64_t high = std::min<std::uint64_t>(
+        static_cast<std::uint64_t>(std::pow(10, digits)) - 1, 4294967295u);
     values.push_back(static_cast<std::uint32_t>(
         std::uniform_int_distribution<std::uint64_t>(low, high)(rng)));
   }
@@ -129,22 +131,26 @@ const std::locale& GroupingLocale() {
 std::vector<Contender<std::uint32_t>> IntegerContenders() {
   std::vector<Contender<std::uint32_t>> contenders;
   contenders.push_back({"grouping::IntString", grouping::IntString, true});
-  contenders.push_back({"std::to_chars (no grouping)", ToCharsInteger, false, true});
+  contenders.push_back(
+      {"std::to_chars (no grouping)", ToCharsInteger, false, true});
   if (HaveGroupingLocale()) {
-    contenders.push_back({"snprintf %'u", [](std::uint32_t n) {
-                            char buffer[32];
-                            const int length = std::snprintf(buffer, sizeof buffer, "%'u", n);
-                            return std::string(buffer, static_cast<std::size_t>(length));
-                          }});
-    contenders.push_back({"std::ostringstream, grouping locale", [](std::uint32_t n) {
-                            std::ostringstream out;
-                            out.imbue(GroupingLocale());
-                            out << n;
-                            return out.str();
-                          }});
+    contenders.push_back(
+        {"snprintf %'u", [](std::uint32_t n) {
+           char buffer[32];
+           const int length = std::snprintf(buffer, sizeof buffer, "%'u", n);
+           return std::string(buffer, static_cast<std::size_t>(length));
+         }});
+    contenders.push_back(
+        {"std::ostringstream, grouping locale", [](std::uint32_t n) {
+           std::ostringstream out;
+           out.imbue(GroupingLocale());
+           out << n;
+           return out.str();
+         }});
   } else {
-    std::cout << "left out: snprintf and std::ostringstream with a grouping locale ("
-              << kGroupingLocale << " is not installed; locale-gen makes it)\n";
+    std::cout
+        << "left out: snprintf and std::ostringstream with a grouping locale ("
+        << kGroupingLocale << " is not installed; locale-gen makes it)\n";
   }
 #if GROUPING_BENCH_HAVE_FMT
   contenders.push_back({"fmt::group_digits", [](std::uint32_t n) {
@@ -159,14 +165,15 @@ std::vector<Contender<std::uint32_t>> IntegerContenders() {
   std::cout << "left out: fmt (not found; Debian's libfmt-dev has it)\n";
 #endif
 #if GROUPING_BENCH_HAVE_ICU
-  contenders.push_back({"ICU NumberFormatter", [](std::uint32_t n) {
-                          static const auto formatter =
-                              icu::number::NumberFormatter::withLocale(icu::Locale::getUS());
-                          UErrorCode status = U_ZERO_ERROR;
-                          std::string text;
-                          formatter.formatInt(n, status).toString(status).toUTF8String(text);
-                          return text;
-                        }});
+  contenders.push_back(
+      {"ICU NumberFormatter", [](std::uint32_t n) {
+         static const auto formatter =
+             icu::number::NumberFormatter::withLocale(icu::Locale::getUS());
+         UErrorCode status = U_ZERO_ERROR;
+         std::string text;
+         formatter.formatInt(n, status).toString(status).toUTF8String(text);
+         return text;
+       }});
 #else
   std::cout << "left out: ICU (not found; Debian's libicu-dev has it)\n";
 #endif
@@ -175,20 +182,23 @@ std::vector<Contender<std::uint32_t>> IntegerContenders() {
 
 std::vector<Contender<double>> DoubleContenders() {
   std::vector<Contender<double>> contenders;
-  contenders.push_back({"grouping::DoubleString(x, 5, 3)",
-                        [](double x) { return grouping::DoubleString(x, 5, 3); },
-                        true});
-  contenders.push_back({"std::to_chars fixed 3 (no grouping)", ToCharsFixed3, false, true});
+  contenders.push_back(
+      {"grouping::DoubleString(x, 5, 3)",
+       [](double x) { return grouping::DoubleString(x, 5, 3); }, true});
+  contenders.push_back(
+      {"std::to_chars fixed 3 (no grouping)", ToCharsFixed3, false, true});
   if (HaveGroupingLocale()) {
-    contenders.push_back({"snprintf %'5.3f", [](double x) {
-                            char buffer[64];
-                            const int length = std::snprintf(buffer, sizeof buffer, "%'5.3f", x);
-                            return std::string(buffer, static_cast<std::size_t>(length));
-                          }});
+    contenders.push_back(
+        {"snprintf %'5.3f", [](double x) {
+           char buffer[64];
+           const int length = std::snprintf(buffer, sizeof buffer, "%'5.3f", x);
+           return std::string(buffer, static_cast<std::size_t>(length));
+         }});
     contenders.push_back({"std::ostringstream, grouping locale", [](double x) {
                             std::ostringstream out;
                             out.imbue(GroupingLocale());
-                            out << std::fixed << std::setprecision(3) << std::setw(5) << x;
+                            out << std::fixed << std::setprecision(3)
+                                << std::setw(5) << x;
                             return out.str();
                           }});
   }
@@ -200,15 +210,16 @@ std::vector<Contender<double>> DoubleContenders() {
   }
 #endif
 #if GROUPING_BENCH_HAVE_ICU
-  contenders.push_back({"ICU NumberFormatter, 3 decimals", [](double x) {
-                          static const auto formatter =
-                              icu::number::NumberFormatter::withLocale(icu::Locale::getUS())
-                                  .precision(icu::number::Precision::fixedFraction(3));
-                          UErrorCode status = U_ZERO_ERROR;
-                          std::string text;
-                          formatter.formatDouble(x, status).toString(status).toUTF8String(text);
-                          return text;
-                        }});
+  contenders.push_back(
+      {"ICU NumberFormatter, 3 decimals", [](double x) {
+         static const auto formatter =
+             icu::number::NumberFormatter::withLocale(icu::Locale::getUS())
+                 .precision(icu::number::Precision::fixedFraction(3));
+         UErrorCode status = U_ZERO_ERROR;
+         std::string text;
+         formatter.formatDouble(x, status).toString(status).toUTF8String(text);
+         return text;
+       }});
 #endif
   return contenders;
 }
@@ -226,7 +237,8 @@ void KeepThoseThatAgree(std::vector<Contender<Value>>& contenders,
       const std::string got = contender.format(value);
       if (got != expected) {
         std::cout << "left out: " << contender.name << " writes \"" << got
-                  << "\" where " << ours.name << " writes \"" << expected << "\"\n";
+                  << "\" where " << ours.name << " writes \"" << expected
+                  << "\"\n";
         return true;
       }
     }
@@ -235,7 +247,8 @@ void KeepThoseThatAgree(std::vector<Contender<Value>>& contenders,
 }
 
 template <typename Value>
-void RegisterAll(const char* family, const std::vector<Contender<Value>>& contenders,
+void RegisterAll(const char* family,
+                 const std::vector<Contender<Value>>& contenders,
                  const std::vector<Value>& values) {
   for (const auto& contender : contenders) {
     benchmark::RegisterBenchmark(
@@ -248,7 +261,8 @@ void RegisterAll(const char* family, const std::vector<Contender<Value>>& conten
               benchmark::ClobberMemory();
             }
           }
-          state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+          state.SetItemsProcessed(state.iterations() *
+                                  static_cast<std::int64_t>(values.size()));
         });
   }
 }
@@ -288,7 +302,8 @@ class TableReporter : public benchmark::ConsoleReporter {
   // Only the table is printed: the rows come from the medians.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.aggregate_name == "median" || (run.run_type == Run::RT_Iteration && !repeated_)) {
+      if (run.aggregate_name == "median" ||
+          (run.run_type == Run::RT_Iteration && !repeated_)) {
         const double ns_per_value =
             run.GetAdjustedRealTime() / static_cast<double>(kValues);
         medians_[run.run_name.function_name] = ns_per_value;
@@ -299,19 +314,23 @@ class TableReporter : public benchmark::ConsoleReporter {
   void set_repeated(bool repeated) { repeated_ = repeated; }
 
   template <typename Value>
-  void PrintTable(const char* family, const std::vector<Contender<Value>>& contenders) {
+  void PrintTable(const char* family,
+                  const std::vector<Contender<Value>>& contenders) {
     if (medians_.empty()) return;
     double floor = 0, ours = 0, best_peer = 0;
     for (const auto& contender : contenders) {
       const double ns = medians_[std::string(family) + "/" + contender.name];
       if (contender.is_floor) floor = ns;
       if (contender.is_ours) ours = ns;
-      if (!contender.is_floor && !contender.is_ours && (best_peer == 0 || ns < best_peer)) best_peer = ns;
+      if (!contender.is_floor && !contender.is_ours &&
+          (best_peer == 0 || ns < best_peer))
+        best_peer = ns;
     }
     std::printf("\n%-44s %12s %14s\n", family, "ns/value", "x floor");
     for (const auto& contender : contenders) {
       const double ns = medians_[std::string(family) + "/" + contender.name];
-      std::printf("%-44s %12.1f %14.2f\n", contender.name.c_str(), ns, ns / floor);
+      std::printf("%-44s %12.1f %14.2f\n", contender.name.c_str(), ns,
+                  ns / floor);
     }
     if (best_peer > 0) {
       std::printf("%s is %.1f times faster than the best grouping peer\n",

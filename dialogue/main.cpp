@@ -8,7 +8,7 @@
 int main() {
   // The dialogue flushes where it must; nothing else here uses C stdio.
   std::ios::sync_with_stdio(false);
-  dialogue::LookaheadInput input(*std::cin.rdbuf());
+  dialogue::LookaheadInput input(dialogue::StandardInput());
   const dialogue::Console console{dialogue::clrscr, dialogue::getch};
   errno = 0;
   if (!dialogue::RunDialogue(input, std::cout, console)) {

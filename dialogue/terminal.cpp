@@ -127,7 +127,43 @@ int ReadKeystroke() {
   return first < 0 ? LookaheadInput::kEnd : first;
 }
 
+class StandardInputBuffer : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (!WaitForInput()) return traits_type::eof();
+    ssize_t got = 0;
+    do {
+      got = read(STDIN_FILENO, buffer_, sizeof buffer_);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  // False when standard output's pipe has lost its reader.
+  static bool WaitForInput() {
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+    while (true) {
+      const int ready = poll(watched, 2, -1);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return true;  // let read() report it
+      if ((watched[1].revents & POLLERR) != 0) return false;
+      if (watched[0].revents != 0) return true;
+      watched[1].fd = -1;  // hung up or invalid: leave it to the next write
+    }
+  }
+
+  char buffer_[65536];
+};
+
 }  // namespace
+
+std::streambuf& StandardInput() {
+  static StandardInputBuffer buffer;
+  return buffer;
+}
 
 void clrscr(std::ostream& out) {
   if (isatty(STDOUT_FILENO)) out << "\x1b[H\x1b[2J";

@@ -3,10 +3,17 @@
 #pragma once
 
 #include <ostream>
+#include <streambuf>
 
 #include "dialogue/number_reader.hpp"
 
 namespace dialogue {
+
+// Standard input, read with no exceptions: a read error, or no standard input
+// at all, is the end of the input. While it waits for input it also watches
+// standard output, and ends the input as soon as the reader of a pipe there
+// has gone, so that the next write ends the program at once.
+std::streambuf& StandardInput();
 
 // When standard output is a terminal, blanks it and homes the cursor; writes
 // nothing otherwise, so a redirected transcript holds no escape bytes.

@@ -50,7 +50,8 @@ constexpr std::uint64_t kFourGroupsLimit = 1000000000000;
 std::size_t DigitCount(std::uint64_t value) {
   value |= 1;  // 0 has one digit, like 1
   const int guess = (std::bit_width(value) * 1233) >> 12;
-  return static_cast<std::size_t>(guess) + (value >= kPowersOf10[guess] ? 1 : 0);
+  return static_cast<std::size_t>(guess) +
+         (value >= kPowersOf10[guess] ? 1 : 0);
 }
 
 constexpr std::size_t GroupedLength(std::size_t digits) {
@@ -189,14 +190,15 @@ std::uint64_t DropDecimals(std::uint64_t value, int decimals) {
 #define GROUPING_DROP(n) \
   case n:                \
     return value / kPowersOf10[n];
-    GROUPING_DROP(1) GROUPING_DROP(2) GROUPING_DROP(3) GROUPING_DROP(4)
-    GROUPING_DROP(5) GROUPING_DROP(6) GROUPING_DROP(7) GROUPING_DROP(8)
-    GROUPING_DROP(9) GROUPING_DROP(10) GROUPING_DROP(11) GROUPING_DROP(12)
-    GROUPING_DROP(13) GROUPING_DROP(14) GROUPING_DROP(15) GROUPING_DROP(16)
-    GROUPING_DROP(17) GROUPING_DROP(18) GROUPING_DROP(19)
+    GROUPING_DROP(1)
+    GROUPING_DROP(2) GROUPING_DROP(3) GROUPING_DROP(4) GROUPING_DROP(5)
+        GROUPING_DROP(6) GROUPING_DROP(7) GROUPING_DROP(8) GROUPING_DROP(9)
+            GROUPING_DROP(10) GROUPING_DROP(11) GROUPING_DROP(12)
+                GROUPING_DROP(13) GROUPING_DROP(14) GROUPING_DROP(15)
+                    GROUPING_DROP(16) GROUPING_DROP(17) GROUPING_DROP(18)
+                        GROUPING_DROP(19)
 #undef GROUPING_DROP
-    default:
-      return value;
+                            default : return value;
   }
 }
 

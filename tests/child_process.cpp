@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -18,12 +19,25 @@ void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
+// The child's peak resident memory so far, from its own address space: the
+// rusage of wait4 would also count the test's memory, inherited by fork.
+long PeakMemoryKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
 }  // namespace
 
 ChildResult RunChild(const std::string& program, const ChildOptions& options) {
-  int in_pipe[2], out_pipe[2], err_pipe[2];
+  // exec_pipe closes when exec succeeds: from then on the child's memory is
+  // its own.
+  int in_pipe[2], out_pipe[2], err_pipe[2], exec_pipe[2];
   Check(pipe2(in_pipe, O_CLOEXEC) == 0 && pipe2(out_pipe, O_CLOEXEC) == 0 &&
-            pipe2(err_pipe, O_CLOEXEC) == 0,
+            pipe2(err_pipe, O_CLOEXEC) == 0 && pipe2(exec_pipe, O_CLOEXEC) == 0,
         "pipe");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const auto& argument : options.arguments) {
@@ -55,6 +69,11 @@ ChildResult RunChild(const std::string& program, const ChildOptions& options) {
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
+  close(exec_pipe[1]);
+  char ignored;
+  while (read(exec_pipe[0], &ignored, 1) < 0 && errno == EINTR) {
+  }
+  close(exec_pipe[0]);
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
 
   // The parent must not die when the child stops reading early.
@@ -76,6 +95,7 @@ ChildResult RunChild(const std::string& program, const ChildOptions& options) {
   std::string* sinks[2] = {&result.out, &result.err};
   char buffer[65536];
   while (open_outputs > 0) {
+    result.peak_memory_kb = std::max(result.peak_memory_kb, PeakMemoryKb(pid));
     fds[2].fd = input_fd;
     if (poll(fds, 3, -1) < 0) {
       Check(errno == EINTR, "poll");
@@ -106,12 +126,10 @@ ChildResult RunChild(const std::string& program, const ChildOptions& options) {
   if (input_fd >= 0) close(input_fd);
 
   int status = 0;
-  rusage usage = {};
-  while (wait4(pid, &status, 0, &usage) < 0) Check(errno == EINTR, "wait4");
+  while (waitpid(pid, &status, 0) < 0) Check(errno == EINTR, "waitpid");
   sigaction(SIGPIPE, &previous, nullptr);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.peak_memory_kb = usage.ru_maxrss;
   return result;
 }
 

@@ -1,6 +1,9 @@
 // The built program, run as a shell runs it with piped input.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "child_process.hpp"
@@ -66,6 +69,98 @@ TEST(Demo, IgnoresArguments) {
   const auto with_arguments = RunChild(GROUPING_DEMO, options);
   EXPECT_EQ(with_arguments.out, plain.out);
   EXPECT_EQ(with_arguments.exit_code, 0);
+}
+
+// Entries far longer than any buffer, and bytes no keyboard sends. Each run
+// must end normally with the usual transcript, and memory must not grow with
+// the length of an entry: none is ever held whole.
+TEST(Demo, SurvivesHostileInputInBoundedMemory) {
+  const std::string digits(50 * 1000 * 1000, '9');
+  const std::string letters(50 * 1000 * 1000, 'x');
+  const struct {
+    const char* name;
+    std::string input;
+    std::string output;
+  } cases[] = {
+      {"50 MB of digits for the first integer", digits + "\n2.5 3 4\n",
+       Transcript("4,294,967,295", "2.500", "3 x 4 == 12", "3 x 4 == 12")},
+      {"50 MB of digits for the decimal", "1\n" + digits + "\n3 4\n",
+       Transcript("1", "  inf", "3 x 4 == 12", "3 x 4 == 12")},
+      {"50 MB of digits after a point", "1\n0." + digits + "\n3 4\n",
+       Transcript("1", "1.000", "3 x 4 == 12", "3 x 4 == 12")},
+      {"50 MB of digits for a factor", "1 2 " + digits + " 4\n",
+       Transcript("1", "2.000", "32767 x 4 == 131068",
+                  "32,767 x 4 == 131,068")},
+      {"50 MB of letters, no line break", letters,
+       Transcript("0", "0.000", "0 x 0 == 0", "0 x 0 == 0")},
+      {"NUL bytes", std::string("\0\0 5 6 7 8", 10),
+       Transcript("0", "0.000", "0 x 0 == 0", "0 x 0 == 0")},
+      {"bytes that are not UTF-8", "\xff\xfe\xc3 1 2 3 4",
+       Transcript("0", "0.000", "0 x 0 == 0", "0 x 0 == 0")},
+      {"a NUL after a number", std::string("5\0 6", 4),
+       Transcript("5", "0.000", "0 x 0 == 0", "0 x 0 == 0")},
+  };
+  ChildOptions small;
+  small.input = "1 2 3 4\n";
+  const long baseline_kb = RunChild(GROUPING_DEMO, small).peak_memory_kb;
+  for (const auto& c : cases) {
+    ChildOptions options;
+    options.input = c.input;
+    const auto result = RunChild(GROUPING_DEMO, options);
+    EXPECT_EQ(result.out, c.output) << c.name;
+    EXPECT_EQ(result.exit_code, 0) << c.name;
+    EXPECT_LT(result.peak_memory_kb, baseline_kb + 2048)
+        << c.name << ": peak " << result.peak_memory_kb << " kB, "
+        << baseline_kb << " kB for a short entry";
+  }
+}
+
+TEST(Demo, ClosedStandardInputIsTheEndOfInput) {
+  ChildOptions options;
+  options.close_stdin = true;
+  const auto result = RunChild(GROUPING_DEMO, options);
+  EXPECT_EQ(result.out, Transcript("0", "0.000", "0 x 0 == 0", "0 x 0 == 0"));
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+// A failed write is never reported as success.
+TEST(Demo, FailsLoudlyWhenStandardOutputCannotBeWritten) {
+  const struct {
+    const char* name;
+    ChildOptions options;
+    const char* reason;
+  } cases[] = {
+      {"full disk",
+       {{}, "1 2 3 4\n", false, "/dev/full", false},
+       "No space left on device"},
+      {"closed standard output",
+       {{}, "1 2 3 4\n", false, nullptr, true},
+       "Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunChild(GROUPING_DEMO, c.options);
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_EQ(result.err,
+              std::string("grouping-demo: cannot write to standard output: ") +
+                  c.reason + "\n")
+        << c.name;
+  }
+}
+
+TEST(Demo, EndsAtOnceWhenItsReaderStops) {
+  // The reader is gone before the first prompt; the input would last far
+  // longer than the dialogue.
+  ChildOptions options;
+  options.input = "1 2 3 4\n";
+  options.stdout_path = "/dev/null";  // replaced below by a closed pipe
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const std::string closed_pipe = "/dev/fd/" + std::to_string(ends[1]);
+  options.stdout_path = closed_pipe.c_str();
+  const auto result = RunChild(GROUPING_DEMO, options);
+  close(ends[1]);
+  EXPECT_EQ(result.signal, SIGPIPE);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST(Exhaustive, IntStringEqualsPrintfForEveryValue) {
   }
   for (auto& worker : workers) worker.join();
 
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double> took =
+      std::chrono::steady_clock::now() - start;
   std::printf("compared %llu values on %u threads in %.1f s: %llu mismatches\n",
               static_cast<unsigned long long>(kValues), threads, took.count(),
               static_cast<unsigned long long>(mismatches.load()));

@@ -3,20 +3,21 @@
 # consumer against it, once through find_package and once through pkg-config.
 set -euo pipefail
 build_dir=$1 source_dir=$2 work=$3
+read -ra cxx_flags <<<"${4:-}"  # the flags the library was built with
 expected="1,234,567 12,345.678"
 
 rm -rf "$work" && mkdir -p "$work"
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 
 cmake -S "$source_dir/tests/consumer" -B "$work/cmake-build" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+  -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_FLAGS="${4:-}" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 got=$("$work/cmake-build/consumer")
 [ "$got" = "$expected" ] || { echo "find_package consumer printed: $got"; exit 1; }
 
 pc_dir=$(dirname "$(find "$work/prefix" -name grouping.pc)")
 read -ra flags <<<"$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs grouping)"
-c++ "$source_dir/tests/consumer/main.cpp" "${flags[@]}" -o "$work/pkg-config-consumer"
+c++ "${cxx_flags[@]}" "$source_dir/tests/consumer/main.cpp" "${flags[@]}" -o "$work/pkg-config-consumer"
 got=$("$work/pkg-config-consumer")
 [ "$got" = "$expected" ] || { echo "pkg-config consumer printed: $got"; exit 1; }
 echo "both consumers printed: $got"

@@ -24,13 +24,14 @@ struct Case {
 
 // Four kinds of value, each with the widths and decimals it needs.
 Case MakeCase(int kind, std::mt19937_64& rng) {
-  const auto width = static_cast<int>(rng() % 81) - 40;       // -40 to 40
-  const auto decimals = static_cast<int>(rng() % 27) - 1;     // -1 to 25
+  const auto width = static_cast<int>(rng() % 81) - 40;    // -40 to 40
+  const auto decimals = static_cast<int>(rng() % 27) - 1;  // -1 to 25
   switch (kind) {
     case 0:  // any bit pattern: NaNs, infinities, subnormals, signed zeros
       return {std::bit_cast<double>(rng()), width, decimals};
     case 1: {  // every binary exponent, evenly
-      const double significand = 1.0 + static_cast<double>(rng() >> 12) * 0x1p-52;
+      const double significand =
+          1.0 + static_cast<double>(rng() >> 12) * 0x1p-52;
       const int exponent = static_cast<int>(rng() % 2098) - 1074;
       return {std::ldexp(rng() & 1 ? -significand : significand, exponent),
               width, decimals};
@@ -49,16 +50,17 @@ Case MakeCase(int kind, std::mt19937_64& rng) {
 
 TEST(Oracle, DoubleStringEqualsPrintf) {
   OracleLocale locale;
-  if (!locale.available()) GTEST_SKIP() << testing_support::kMissingOracleLocale;
+  if (!locale.available())
+    GTEST_SKIP() << testing_support::kMissingOracleLocale;
   std::mt19937_64 rng(20261222);
   int mismatches = 0;
   for (int kind = 0; kind < 4; ++kind) {
     for (int i = 0; i < kCasesPerKind; ++i) {
       const Case c = MakeCase(kind, rng);
       const std::string expected = PrintfGrouped(c.value, c.width, c.decimals);
-      const std::string got = grouping::DoubleString(
-          c.value, static_cast<std::int16_t>(c.width),
-          static_cast<std::int16_t>(c.decimals));
+      const std::string got =
+          grouping::DoubleString(c.value, static_cast<std::int16_t>(c.width),
+                                 static_cast<std::int16_t>(c.decimals));
       if (got != expected && ++mismatches <= kMaxReported) {
         ADD_FAILURE() << std::hexfloat << c.value << " width " << c.width
                       << " decimals " << c.decimals << ": printf \"" << expected
@@ -71,13 +73,21 @@ TEST(Oracle, DoubleStringEqualsPrintf) {
 
 TEST(Oracle, DoubleStringEqualsPrintfNearPowersAndLimits) {
   OracleLocale locale;
-  if (!locale.available()) GTEST_SKIP() << testing_support::kMissingOracleLocale;
-  std::vector<double> values = {0.0, -0.0, 5e-324, 2.2250738585072014e-308,
-                                1.7976931348623157e308, 0x1p53, 0x1p64,
-                                0x1p117, 0x1p-118};
+  if (!locale.available())
+    GTEST_SKIP() << testing_support::kMissingOracleLocale;
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                5e-324,
+                                2.2250738585072014e-308,
+                                1.7976931348623157e308,
+                                0x1p53,
+                                0x1p64,
+                                0x1p117,
+                                0x1p-118};
   for (double power = 1; power < 1e300; power *= 10) values.push_back(power);
   for (double v : std::vector<double>(values)) {
-    for (double neighbour : {std::nextafter(v, 0.0), std::nextafter(v, INFINITY)}) {
+    for (double neighbour :
+         {std::nextafter(v, 0.0), std::nextafter(v, INFINITY)}) {
       values.push_back(neighbour);
       values.push_back(-neighbour);
     }
@@ -85,10 +95,12 @@ TEST(Oracle, DoubleStringEqualsPrintfNearPowersAndLimits) {
   for (const double value : values) {
     for (int decimals = 0; decimals <= 25; ++decimals) {
       for (const int width : {-30, 0, 30}) {
-        ASSERT_EQ(grouping::DoubleString(value, static_cast<std::int16_t>(width),
-                                         static_cast<std::int16_t>(decimals)),
-                  PrintfGrouped(value, width, decimals))
-            << std::hexfloat << value << " width " << width << " decimals " << decimals;
+        ASSERT_EQ(
+            grouping::DoubleString(value, static_cast<std::int16_t>(width),
+                                   static_cast<std::int16_t>(decimals)),
+            PrintfGrouped(value, width, decimals))
+            << std::hexfloat << value << " width " << width << " decimals "
+            << decimals;
       }
     }
   }
@@ -96,7 +108,8 @@ TEST(Oracle, DoubleStringEqualsPrintfNearPowersAndLimits) {
 
 TEST(Oracle, IntStringEqualsPrintf) {
   OracleLocale locale;
-  if (!locale.available()) GTEST_SKIP() << testing_support::kMissingOracleLocale;
+  if (!locale.available())
+    GTEST_SKIP() << testing_support::kMissingOracleLocale;
   std::mt19937_64 rng(20261223);
   for (int i = 0; i < 1000000; ++i) {
     // Every length equally often: a random value shifted right at random.

@@ -13,7 +13,8 @@ namespace testing_support {
 
 inline constexpr const char* kOracleLocale = "en_US.UTF-8";
 inline constexpr const char* kMissingOracleLocale =
-    "en_US.UTF-8 is missing; make it with: sed -i 's/^# *en_US.UTF-8/en_US.UTF-8/' "
+    "en_US.UTF-8 is missing; make it with: sed -i 's/^# "
+    "*en_US.UTF-8/en_US.UTF-8/' "
     "/etc/locale.gen && locale-gen";
 
 // Switches the calling thread, and only it, to the oracle's locale.

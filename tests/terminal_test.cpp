@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -28,13 +29,15 @@ bool SameModes(const termios& a, const termios& b) {
 // grouping-demo as the foreground program of its own terminal. The test
 // keeps the terminal's other side open, so its modes can be read at any
 // time, before, during and after the run.
-class DemoOnTerminal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0);
-    ASSERT_EQ(tcgetattr(terminal_, &modes_before_), 0);
+class DemoOnTerminal {
+ public:
+  DemoOnTerminal() {
+    if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0 ||
+        tcgetattr(terminal_, &modes_before_) != 0) {
+      throw std::runtime_error("no pseudo-terminal");
+    }
     pid_ = fork();
-    ASSERT_GE(pid_, 0);
+    if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
       setsid();
       ioctl(terminal_, TIOCSCTTY, 0);
@@ -48,7 +51,7 @@ class DemoOnTerminal : public ::testing::Test {
     }
   }
 
-  void TearDown() override {
+  ~DemoOnTerminal() {
     if (pid_ > 0 && !exited_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -77,9 +80,15 @@ class DemoOnTerminal : public ::testing::Test {
   }
 
   void Type(const std::string& keys) {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()),
+    EXPECT_EQ(write(master_, keys.data(), keys.size()),
               static_cast<ssize_t>(keys.size()));
   }
+
+  void Signal(int signal_number) { kill(pid_, signal_number); }
+
+  bool ModesAsBefore() { return SameModes(ModesNow(), modes_before_); }
+
+  const std::string& screen() const { return screen_; }
 
   // True once the program has turned echo off to wait for its key.
   bool WaitsForKey() {
@@ -127,7 +136,6 @@ class DemoOnTerminal : public ::testing::Test {
     Type("1234567\r");
     ReadUntil("number: ");
     Type("12345.678\r");
-    ReadUntil("Enter an integer: 1234567");  // nothing yet: just the echo
     ReadUntil("good demo!\r\nEnter an integer: ");
     Type("12345\r");
     ReadUntil("Enter another integer: ");
@@ -135,6 +143,7 @@ class DemoOnTerminal : public ::testing::Test {
     ReadUntil("289,564,320\r\n");
   }
 
+ private:
   int master_ = -1;
   int terminal_ = -1;
   pid_t pid_ = -1;
@@ -143,16 +152,18 @@ class DemoOnTerminal : public ::testing::Test {
   std::string screen_;
 };
 
-TEST_F(DemoOnTerminal, ClearsEchoesWaitsForOneSilentKeyAndRestoresModes) {
-  AnswerAllPrompts();
-  ASSERT_TRUE(WaitsForKey());
-  const std::size_t before_key = screen_.size();
+TEST(Terminal, ClearsEchoesWaitsForOneSilentKeyAndRestoresModes) {
+  DemoOnTerminal demo;
+  demo.AnswerAllPrompts();
+  ASSERT_TRUE(demo.WaitsForKey());
+  const std::size_t before_key = demo.screen().size();
   // An arrow key: three bytes, all of which the program must take.
-  Type("\x1b[A");
-  const int status = WaitForExit();
+  demo.Type("\x1b[A");
+  const int status = demo.WaitForExit();
 
-  EXPECT_EQ(screen_.rfind("\x1b[H\x1b[2J", 0), 0u) << "clear comes first";
-  EXPECT_EQ(screen_.substr(std::strlen("\x1b[H\x1b[2J")),
+  const std::string& screen = demo.screen();
+  EXPECT_EQ(screen.rfind("\x1b[H\x1b[2J", 0), 0u) << "clear comes first";
+  EXPECT_EQ(screen.substr(std::strlen("\x1b[H\x1b[2J")),
             "Enter an integer: 1234567\r\n"
             "d == 1,234,567\r\n"
             "Enter a floating-point number: 12345.678\r\n"
@@ -164,11 +175,63 @@ TEST_F(DemoOnTerminal, ClearsEchoesWaitsForOneSilentKeyAndRestoresModes) {
             "12345 x 23456 == 289564320\r\n"
             "--OR--Using the new, cool way:\r\n"
             "12,345 x 23,456 == 289,564,320\r\n");
-  EXPECT_EQ(screen_.size(), before_key) << "the key was echoed";
+  EXPECT_EQ(screen.size(), before_key) << "the key was echoed";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(SameModes(ModesNow(), modes_before_));
-  EXPECT_EQ(UnreadInput(), 0) << "part of the key was left for the shell";
+  EXPECT_TRUE(demo.ModesAsBefore());
+  EXPECT_EQ(demo.UnreadInput(), 0) << "part of the key was left for the shell";
+}
+
+// However the wait for the key ends, the terminal is left as it was found.
+TEST(Terminal, RestoresModesOnEveryWayOutOfTheWaitForAKey) {
+  const struct {
+    const char* name;
+    const char* keys;   // typed, or nothing
+    int signal_number;  // sent, or 0
+    int exit_code;      // or -1 for death by signal_number
+  } cases[] = {
+      {"Ctrl-C is the key", "\x03", 0, 0},
+      {"a key with Alt", "\x1bx", 0, 0},
+      {"an accented letter", "\xc3\xa9", 0, 0},
+      {"SIGTERM", nullptr, SIGTERM, -1},
+      {"SIGHUP", nullptr, SIGHUP, -1},
+      {"SIGINT from kill", nullptr, SIGINT, -1},
+      {"SIGQUIT", nullptr, SIGQUIT, -1},
+  };
+  for (const auto& c : cases) {
+    DemoOnTerminal demo;
+    demo.AnswerAllPrompts();
+    ASSERT_TRUE(demo.WaitsForKey()) << c.name;
+    if (c.keys != nullptr) demo.Type(c.keys);
+    if (c.signal_number != 0) demo.Signal(c.signal_number);
+    const int status = demo.WaitForExit();
+    if (c.exit_code >= 0) {
+      ASSERT_TRUE(WIFEXITED(status)) << c.name;
+      EXPECT_EQ(WEXITSTATUS(status), c.exit_code) << c.name;
+      EXPECT_EQ(demo.UnreadInput(), 0) << c.name;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+      EXPECT_EQ(WTERMSIG(status), c.signal_number) << c.name;
+    }
+    EXPECT_TRUE(demo.ModesAsBefore()) << c.name;
+  }
+}
+
+// At a prompt the terminal is in its usual modes: the end of input (Ctrl-D)
+// answers every prompt, and the program still waits for its key.
+TEST(Terminal, EndOfInputAtAPromptRunsTheDialogueToItsEnd) {
+  DemoOnTerminal demo;
+  demo.ReadUntil("Enter an integer: ");
+  demo.Type("\x04");
+  demo.ReadUntil(
+      "0 x 0 == 0\r\n--OR--Using the new, cool way:\r\n0 x 0 == 0\r\n");
+  ASSERT_TRUE(demo.WaitsForKey());
+  demo.Type("q");
+  const int status = demo.WaitForExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(demo.screen().find("d == 0\r\n"), std::string::npos);
+  EXPECT_TRUE(demo.ModesAsBefore());
 }
 
 }  // namespace
