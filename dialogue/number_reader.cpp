@@ -112,7 +112,8 @@ std::int64_t TakeExponent(LookaheadInput& in, int marker) {
 
 // The significant digits of a long mantissa, without holding it whole:
 // the first `capacity` digits, whether any dropped digit was not zero, and
-// the power of `base` that scales the kept digits to the value.
+// the power of ten (of two for hexadecimal digits) that scales the kept digits
+// to the value.
 class Mantissa {
  public:
   Mantissa(std::size_t capacity, int digit_weight)
@@ -158,29 +159,35 @@ class Mantissa {
   std::int64_t scale_ = 0;
 };
 
-template <typename IsMantissaDigit>
-void TakeMantissa(LookaheadInput& in, Mantissa& mantissa,
-                  IsMantissaDigit is_digit) {
-  while (is_digit(in.Peek())) mantissa.Add(static_cast<char>(in.Take()), false);
-  if (in.Peek() != '.') return;
-  in.Skip();
-  while (is_digit(in.Peek())) mantissa.Add(static_cast<char>(in.Take()), true);
-}
+// How one base writes a floating value: "12.5e3" or "0x1.8p4".
+struct Notation {
+  const char* prefix;  // what strtod needs in front of the digits
+  bool (*is_digit)(int c);
+  std::size_t kept_digits;
+  int digit_weight;
+  int exponent_marker;
+};
 
-double ReadDecimalMagnitude(LookaheadInput& in) {
-  Mantissa mantissa(kMaxDecimalDigits, 1);
-  TakeMantissa(in, mantissa, IsDigit);
-  const std::int64_t exponent = TakeExponent(in, 'e');
-  if (mantissa.IsZero()) return 0.0;
-  return std::strtod(mantissa.Text("", 'e', exponent).c_str(), nullptr);
-}
+constexpr Notation kDecimal = {"", IsDigit, kMaxDecimalDigits, 1, 'e'};
+constexpr Notation kHexadecimal = {"0x", IsHexDigit, kMaxHexDigits, 4, 'p'};
 
-double ReadHexMagnitude(LookaheadInput& in) {
-  Mantissa mantissa(kMaxHexDigits, 4);
-  TakeMantissa(in, mantissa, IsHexDigit);
-  const std::int64_t exponent = TakeExponent(in, 'p');
+// The digits, an optional point and more digits, then an optional exponent.
+double ReadMagnitude(LookaheadInput& in, const Notation& notation) {
+  Mantissa mantissa(notation.kept_digits, notation.digit_weight);
+  while (notation.is_digit(in.Peek())) {
+    mantissa.Add(static_cast<char>(in.Take()), false);
+  }
+  if (in.Peek() == '.') {
+    in.Skip();
+    while (notation.is_digit(in.Peek())) {
+      mantissa.Add(static_cast<char>(in.Take()), true);
+    }
+  }
+  const std::int64_t exponent = TakeExponent(in, notation.exponent_marker);
   if (mantissa.IsZero()) return 0.0;
-  return std::strtod(mantissa.Text("0x", 'p', exponent).c_str(), nullptr);
+  const std::string text = mantissa.Text(
+      notation.prefix, static_cast<char>(notation.exponent_marker), exponent);
+  return std::strtod(text.c_str(), nullptr);
 }
 
 // Length of "nan" or "nan(chars)" at `at`.
@@ -240,11 +247,11 @@ bool ReadDouble(LookaheadInput& in, double& value) {
              (IsHexDigit(in.Peek(at + 2)) ||
               (in.Peek(at + 2) == '.' && IsHexDigit(in.Peek(at + 3))))) {
     in.Skip(at + 2);
-    magnitude = ReadHexMagnitude(in);
+    magnitude = ReadMagnitude(in, kHexadecimal);
   } else if (IsDigit(in.Peek(at)) ||
              (in.Peek(at) == '.' && IsDigit(in.Peek(at + 1)))) {
     in.Skip(at);
-    magnitude = ReadDecimalMagnitude(in);
+    magnitude = ReadMagnitude(in, kDecimal);
   } else {
     return false;
   }
