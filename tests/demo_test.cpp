@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "child_process.hpp"
 
@@ -147,20 +150,44 @@ TEST(Demo, FailsLoudlyWhenStandardOutputCannotBeWritten) {
   }
 }
 
-TEST(Demo, EndsAtOnceWhenItsReaderStops) {
-  // The reader is gone before the first prompt; the input would last far
-  // longer than the dialogue.
-  ChildOptions options;
-  options.input = "1 2 3 4\n";
-  options.stdout_path = "/dev/null";  // replaced below by a closed pipe
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  close(ends[0]);
-  const std::string closed_pipe = "/dev/fd/" + std::to_string(ends[1]);
-  options.stdout_path = closed_pipe.c_str();
-  const auto result = RunChild(GROUPING_DEMO, options);
-  close(ends[1]);
-  EXPECT_EQ(result.signal, SIGPIPE);
+TEST(Demo, EndsAtOnceWhenItsReaderStopsEvenWhileItWaitsForAnEntry) {
+  int input[2], output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(input[0], STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+    signal(SIGPIPE, SIG_DFL);
+    execl(GROUPING_DEMO, GROUPING_DEMO, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  // Like `head -c 10`: take a little of the first prompt, then go away.
+  char taken[10];
+  ASSERT_EQ(read(output[0], taken, sizeof taken), 10);
+  close(output[0]);
+
+  // Standard input stays open and empty: the program is waiting for its
+  // first entry and must notice by itself that nobody reads it any more.
+  int status = 0;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (waitpid(pid, &status, WNOHANG) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  close(input[1]);
+  if (waitpid(pid, &status, WNOHANG) == 0) {  // still waiting: a hang
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "still waiting for input after its reader had gone";
+  }
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
 }
 
 }  // namespace

@@ -108,13 +108,15 @@ TEST(Oracle, DoubleStringEqualsPrintfNearPowersAndLimits) {
 
 TEST(Oracle, DoubleStringEqualsPrintfAtExtremeWidthsAndDecimals) {
   OracleLocale locale;
-  if (!locale.available()) GTEST_SKIP() << testing_support::kMissingOracleLocale;
+  if (!locale.available())
+    GTEST_SKIP() << testing_support::kMissingOracleLocale;
   for (const double value : {-1234.5, 5e-324, 1e300, -HUGE_VAL, std::nan("")}) {
     for (const int width : {-32768, -1, 32767}) {
       for (const int decimals : {-32768, 1074, 1075, 32767}) {
-        ASSERT_EQ(grouping::DoubleString(value, static_cast<std::int16_t>(width),
-                                         static_cast<std::int16_t>(decimals)),
-                  PrintfGrouped(value, width, decimals))
+        ASSERT_EQ(
+            grouping::DoubleString(value, static_cast<std::int16_t>(width),
+                                   static_cast<std::int16_t>(decimals)),
+            PrintfGrouped(value, width, decimals))
             << value << " width " << width << " decimals " << decimals;
       }
     }
