@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <iterator>
 
 namespace dialogue {
 namespace {
@@ -41,7 +43,11 @@ class RawMode {
     for (int signal_number : kFatalSignals)
       sigaddset(&action.sa_mask, signal_number);
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-      sigaction(kFatalSignals[i], &action, &previous_actions_[i]);
+      sigaction(kFatalSignals[i], nullptr, &previous_actions_[i]);
+      // A signal ignored on purpose (nohup) stays ignored.
+      if (previous_actions_[i].sa_handler != SIG_IGN) {
+        sigaction(kFatalSignals[i], &action, nullptr);
+      }
     }
     termios raw = g_saved_modes;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
