@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <locale>
@@ -296,22 +295,21 @@ bool CheckAllocations() {
   return bad == 0;
 }
 
-// Prints the summary table from the median of the repetitions.
+// Prints the summary table from the median of the repetitions, or from the
+// single run when there are none.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
-  // Only the table is printed: the rows come from the medians.
+  // Only the table is printed, after all runs.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.aggregate_name == "median" ||
-          (run.run_type == Run::RT_Iteration && !repeated_)) {
-        const double ns_per_value =
+      const bool median =
+          run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || run.run_type == Run::RT_Iteration) {
+        medians_[run.run_name.function_name] =
             run.GetAdjustedRealTime() / static_cast<double>(kValues);
-        medians_[run.run_name.function_name] = ns_per_value;
       }
     }
   }
-
-  void set_repeated(bool repeated) { repeated_ = repeated; }
 
   template <typename Value>
   void PrintTable(const char* family,
@@ -339,7 +337,6 @@ class TableReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  bool repeated_ = false;
   std::map<std::string, double> medians_;
 };
 
@@ -361,7 +358,6 @@ int main(int argc, char** argv) {
   std::cout << "compiler: " << __VERSION__ << "; " << kValues
             << " values per round; medians of the repetitions\n";
   TableReporter reporter;
-  reporter.set_repeated(true);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintTable("integers", integers);
   reporter.PrintTable("doubles", doubles);
