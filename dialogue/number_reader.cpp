@@ -10,6 +10,7 @@
 namespace dialogue {
 
 int LookaheadInput::Peek(std::size_t ahead) {
+  if (ahead >= kMaxLookahead) return kEnd;  // beyond what it can hold
   while (count_ <= ahead && !ended_) {
     const int c = source_.sbumpc();
     if (c == std::streambuf::traits_type::eof()) {

@@ -21,8 +21,8 @@ class LookaheadInput {
 
   explicit LookaheadInput(std::streambuf& source) : source_(source) {}
 
-  // The character `ahead` places on (0 is the next one), or kEnd. `ahead`
-  // must be below kMaxLookahead.
+  // The character `ahead` places on (0 is the next one), or kEnd; kEnd too
+  // when `ahead` is not below kMaxLookahead.
   int Peek(std::size_t ahead = 0);
   // Takes `count` characters that Peek has already seen.
   void Skip(std::size_t count = 1);
