@@ -129,7 +129,6 @@ ChildResult RunChild(const std::string& program, const ChildOptions& options) {
   while (waitpid(pid, &status, 0) < 0) Check(errno == EINTR, "waitpid");
   sigaction(SIGPIPE, &previous, nullptr);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
 

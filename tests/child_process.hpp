@@ -18,7 +18,6 @@ struct ChildResult {
   std::string out;
   std::string err;
   int exit_code = -1;       // -1 when ended by a signal
-  int signal = 0;           // the signal that ended it, or 0
   long peak_memory_kb = 0;  // sampled while it reads and writes
 };
 
