@@ -1,12 +1,18 @@
-// Numbers as text with thousands separators: 1234567 becomes "1,234,567".
+// Numbers as text with digit separators, without a locale: 1234567 becomes
+// "1,234,567", "1.234.567" or "12,34,567"; 12345.678 becomes "12,345.678".
 //
-// The separator is always ',' and the decimal point always '.', whatever the
-// process's locale. Both routines are pure: no state, no I/O, safe to call
-// from any number of threads.
+// No call reads the process's or the thread's locale. Every routine is pure:
+// no state, no I/O, safe to call from any number of threads. Buffer calls
+// never allocate; string results allocate at most once.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "grouping/fixed.hpp"
+#include "grouping/integer.hpp"
+#include "grouping/shortest.hpp"
+#include "grouping/style.hpp"
 
 namespace grouping {
 

@@ -1,0 +1,108 @@
+// A decimal number's text put together from its digits in a style: the sign,
+// the grouped integer digits, the point and the fraction. Shared by the fixed
+// and the shortest paths when their digits come as text.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+#include "grouping/style.hpp"
+
+namespace grouping {
+namespace detail {
+
+template <class T>
+using EnableIfFloat =
+    typename std::enable_if<std::is_same<T, float>::value ||
+                                std::is_same<T, double>::value ||
+                                std::is_same<T, long double>::value,
+                            int>::type;
+
+// Plain decimal digits before the style is applied.
+struct DecimalPieces {
+  bool negative = false;
+  std::string_view integer;        // "0" for values below 1
+  std::string_view fraction;       // may be empty
+  std::size_t trailing_zeros = 0;  // more fraction digits, all 0
+};
+
+// Splits a plain "-123.45" into its pieces.
+inline DecimalPieces SplitPlainText(std::string_view text) noexcept {
+  DecimalPieces pieces;
+  pieces.negative = !text.empty() && text.front() == '-';
+  if (pieces.negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  pieces.integer = text.substr(0, point);
+  if (point != std::string_view::npos) pieces.fraction = text.substr(point + 1);
+  return pieces;
+}
+
+inline std::size_t TextLength(const DecimalPieces& pieces, int separators,
+                              const Style& style) noexcept {
+  const std::size_t fraction = pieces.fraction.size() + pieces.trailing_zeros;
+  return (pieces.negative ? 1u : 0u) + pieces.integer.size() +
+         static_cast<std::size_t>(separators) * style.separator().size() +
+         (fraction > 0 ? style.point().size() + fraction : 0u);
+}
+
+inline char* Append(char* out, std::string_view text) noexcept {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Writes the pieces from `out` on, all `length` bytes of them.
+inline void WriteText(char* out, const DecimalPieces& pieces, int separators,
+                      const Style& style) noexcept {
+  if (pieces.negative) *out++ = '-';
+  std::string_view digits = pieces.integer;
+  if (separators > 0) {
+    const std::size_t tail = style.pattern() == Pattern::kThousands ? 3 : 2;
+    // Every group after the first has `tail` digits but the last, which has 3.
+    const std::size_t rest =
+        3 + tail * static_cast<std::size_t>(separators - 1);
+    out = Append(out, digits.substr(0, digits.size() - rest));
+    digits.remove_prefix(digits.size() - rest);
+    for (int i = 1; i < separators; ++i) {
+      out = Append(out, style.separator());
+      out = Append(out, digits.substr(0, tail));
+      digits.remove_prefix(tail);
+    }
+    out = Append(out, style.separator());
+  }
+  out = Append(out, digits);
+  if (pieces.fraction.size() + pieces.trailing_zeros == 0) return;
+  out = Append(out, style.point());
+  out = Append(out, pieces.fraction);
+  std::memset(out, '0', pieces.trailing_zeros);
+}
+
+inline std::to_chars_result TextToChars(char* first, char* last,
+                                        const DecimalPieces& pieces,
+                                        const Style& style) noexcept {
+  const int separators =
+      style.SeparatorCount(static_cast<int>(pieces.integer.size()));
+  const std::size_t length = TextLength(pieces, separators, style);
+  if (static_cast<std::size_t>(last - first) < length) {
+    return {last, std::errc::value_too_large};
+  }
+  WriteText(first, pieces, separators, style);
+  return {first + length, std::errc{}};
+}
+
+// "inf", "-inf", "nan" or "-nan", never grouped.
+inline std::to_chars_result SpecialToChars(char* first, char* last,
+                                           bool negative, bool nan) noexcept {
+  const std::string_view word = nan ? "-nan" : "-inf";
+  const std::string_view text = negative ? word : word.substr(1);
+  if (static_cast<std::size_t>(last - first) < text.size()) {
+    return {last, std::errc::value_too_large};
+  }
+  return {Append(first, text), std::errc{}};
+}
+
+}  // namespace detail
+}  // namespace grouping

@@ -1,0 +1,237 @@
+// Fixed-point text with a given number of decimals: Fixed and FixedToChars,
+// exactly what printf("%.*f") writes, in a style.
+//
+// Most calls take the fast path here: a double of up to 19 decimals whose
+// scaled value fits 64 bits is rounded exactly with one 64- or 128-bit
+// multiplication. Everything else takes the exact general path in fixed.cpp.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "grouping/decimal_text.hpp"
+#include "grouping/integer.hpp"
+#include "grouping/style.hpp"
+
+namespace grouping {
+namespace detail {
+
+// The general path, for any finite value and count of decimals.
+std::to_chars_result ExactFixedToChars(char* first, char* last, double value,
+                                       int decimals,
+                                       const Style& style) noexcept;
+std::to_chars_result ExactFixedToChars(char* first, char* last,
+                                       long double value, int decimals,
+                                       const Style& style) noexcept;
+// The same text as a string, padded with spaces to at least |width|
+// characters: on the left, or on the right when `width` is negative.
+std::string ExactFixed(double value, int decimals, const Style& style,
+                       int width);
+std::string ExactFixed(long double value, int decimals, const Style& style,
+                       int width);
+
+inline void CheckDecimals(int decimals) {
+  if (decimals < 0) {
+    throw std::invalid_argument(
+        "grouping: the number of decimals must not be negative");
+  }
+}
+
+// 10^19 is the largest power of ten below 2^64.
+constexpr int kMaxFastDecimals = 19;
+
+#if defined(__SIZEOF_INT128__)
+
+// product / 2^shift, rounded to the nearest integer with ties to even.
+// Without a branch on the outcome: which way a value rounds is a coin toss.
+template <typename Wide>
+inline Wide ShiftAndRound(Wide product, int shift) noexcept {
+  const Wide quotient = product >> shift;
+  const Wide remainder = product - (quotient << shift);
+  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  return quotient + (static_cast<unsigned>(remainder > half) |
+                     (static_cast<unsigned>(remainder == half) &
+                      static_cast<unsigned>(quotient & 1)));
+}
+
+// significand * 2^exponent * 10^decimals, rounded to the nearest integer with
+// ties to even, as printf rounds the exact binary value. False when the
+// result does not fit 64 bits.
+inline bool ScaleAndRound(std::uint64_t significand, int exponent, int decimals,
+                          std::uint64_t& scaled) noexcept {
+  if (exponent < 0 && decimals <= 3) {
+    // significand < 2^53 and 10^decimals <= 1000 < 2^10: 64 bits suffice.
+    const std::uint64_t product = significand * kPowersOf10[decimals];
+    const int shift = -exponent;
+    scaled = shift < 64 ? ShiftAndRound(product, shift) : 0;  // 0: below 1/2
+    return true;
+  }
+  // significand < 2^53 and 10^decimals < 2^64: the product is below 2^117.
+  Uint128 product = static_cast<Uint128>(significand) * kPowersOf10[decimals];
+  if (exponent >= 0) {
+    if (exponent > 10) return false;
+    product <<= exponent;
+    if (product >> 64) return false;
+    scaled = static_cast<std::uint64_t>(product);
+    return true;
+  }
+  const int shift = -exponent;
+  if (shift > 117) {  // below one half
+    scaled = 0;
+    return true;
+  }
+  const Uint128 rounded = ShiftAndRound(product, shift);
+  if (rounded >> 64) return false;
+  scaled = static_cast<std::uint64_t>(rounded);
+  return true;
+}
+
+// value / 10^decimals, with a constant divisor for each count so that no
+// hardware division is needed.
+inline std::uint64_t DropDecimals(std::uint64_t value, int decimals) noexcept {
+  // clang-format off
+  switch (decimals) {
+#define GROUPING_DROP(n) case n: return value / kPowersOf10[n];
+    GROUPING_DROP(1)  GROUPING_DROP(2)  GROUPING_DROP(3)  GROUPING_DROP(4)
+    GROUPING_DROP(5)  GROUPING_DROP(6)  GROUPING_DROP(7)  GROUPING_DROP(8)
+    GROUPING_DROP(9)  GROUPING_DROP(10) GROUPING_DROP(11) GROUPING_DROP(12)
+    GROUPING_DROP(13) GROUPING_DROP(14) GROUPING_DROP(15) GROUPING_DROP(16)
+    GROUPING_DROP(17) GROUPING_DROP(18) GROUPING_DROP(19)
+#undef GROUPING_DROP
+    default: return value;
+  }
+  // clang-format on
+}
+
+// A double split into its fields.
+struct DoubleBits {
+  bool negative;
+  bool finite;
+  bool nan;
+  std::uint64_t significand;
+  int exponent;  // value = significand * 2^exponent
+};
+
+inline DoubleBits Decompose(double value) noexcept {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52) & 0x7ff;
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  DoubleBits parts{};
+  parts.negative = (bits >> 63) != 0;
+  parts.finite = biased != 0x7ff;
+  parts.nan = !parts.finite && fraction != 0;
+  parts.significand =
+      biased != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
+  parts.exponent = biased != 0 ? biased - 1075 : -1074;
+  return parts;
+}
+
+// The text of `scaled` / 10^decimals, which printf would write for the value
+// that rounded to it: its length, then its bytes ending at `end`.
+struct ScaledText {
+  std::uint64_t whole;
+  int digits;
+  int separators;
+  std::size_t length;
+};
+
+inline ScaledText MeasureScaled(bool negative, std::uint64_t scaled,
+                                int decimals, const Style& style) noexcept {
+  ScaledText text{};
+  text.whole = DropDecimals(scaled, decimals);
+  text.digits = DigitCount(text.whole);
+  text.separators = style.SeparatorCount(text.digits);
+  text.length =
+      (negative ? 1u : 0u) + static_cast<std::size_t>(text.digits) +
+      static_cast<std::size_t>(text.separators) * style.separator().size() +
+      (decimals > 0 ? style.point().size() + static_cast<std::size_t>(decimals)
+                    : 0u);
+  return text;
+}
+
+inline void WriteScaled(char* end, const ScaledText& text, bool negative,
+                        std::uint64_t scaled, int decimals,
+                        const Style& style) noexcept {
+  if (decimals > 0) {
+    end = WritePlainDigits(end, scaled - text.whole * kPowersOf10[decimals],
+                           decimals);
+    const std::string_view point = style.point();
+    end -= point.size();
+    std::memcpy(end, point.data(), point.size());
+  }
+  end =
+      WriteGroupedDigits(end, text.whole, text.digits, text.separators, style);
+  if (negative) end[-1] = '-';
+}
+
+#endif  // __SIZEOF_INT128__
+
+}  // namespace detail
+
+// `value` rounded to `decimals` decimals, exactly as printf("%.*f") writes it
+// (the exact binary value, ties to even; "-0.00" for negative zero), with
+// `style`'s separators and point and never an exponent. Infinities and NaNs
+// are "inf", "-inf", "nan" and "-nan". A float is written as the double it
+// widens to, as printf does. Throws std::invalid_argument when `decimals` is
+// negative. Buffers as for GroupedToChars.
+template <class Float, detail::EnableIfFloat<Float> = 0>
+inline std::to_chars_result FixedToChars(char* first, char* last, Float value,
+                                         int decimals,
+                                         const Style& style = kEnglish) {
+  detail::CheckDecimals(decimals);
+  if constexpr (std::is_same<Float, long double>::value) {
+    if (!std::isfinite(value)) {
+      return detail::SpecialToChars(first, last, std::signbit(value),
+                                    std::isnan(value));
+    }
+    return detail::ExactFixedToChars(first, last, value, decimals, style);
+  } else {
+    const double widened = value;
+#if defined(__SIZEOF_INT128__)
+    const detail::DoubleBits parts = detail::Decompose(widened);
+    if (!parts.finite) {
+      return detail::SpecialToChars(first, last, parts.negative, parts.nan);
+    }
+    std::uint64_t scaled = 0;
+    if (decimals <= detail::kMaxFastDecimals &&
+        detail::ScaleAndRound(parts.significand, parts.exponent, decimals,
+                              scaled)) {
+      const detail::ScaledText text =
+          detail::MeasureScaled(parts.negative, scaled, decimals, style);
+      if (static_cast<std::size_t>(last - first) < text.length) {
+        return {last, std::errc::value_too_large};
+      }
+      detail::WriteScaled(first + text.length, text, parts.negative, scaled,
+                          decimals, style);
+      return {first + text.length, std::errc{}};
+    }
+#endif
+    return detail::ExactFixedToChars(first, last, widened, decimals, style);
+  }
+}
+
+// The same text as a string.
+template <class Float, detail::EnableIfFloat<Float> = 0>
+inline std::string Fixed(Float value, int decimals,
+                         const Style& style = kEnglish) {
+  detail::CheckDecimals(decimals);
+  // A sign, 20 digits with up to 9 separators, the point and 19 decimals.
+  char buffer[1 + 20 + 9 * 4 + 4 + detail::kMaxFastDecimals];
+  const auto result =
+      FixedToChars(buffer, buffer + sizeof buffer, value, decimals, style);
+  if (result.ec == std::errc{}) return std::string(buffer, result.ptr);
+  if constexpr (std::is_same<Float, long double>::value) {
+    return detail::ExactFixed(value, decimals, style, 0);
+  } else {
+    return detail::ExactFixed(static_cast<double>(value), decimals, style, 0);
+  }
+}
+
+}  // namespace grouping

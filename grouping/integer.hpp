@@ -1,0 +1,289 @@
+// Integers of every width, grouped: Grouped, GroupedToChars and
+// MaxGroupedLength. Header-inline, so that a call costs what the digits cost.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+#include "grouping/style.hpp"
+
+namespace grouping {
+namespace detail {
+
+// Every signed and unsigned standard integer type, and the 128-bit ones where
+// the compiler has them; never bool or a character type, whose values are not
+// numbers to their callers. The standard traits do not know the 128-bit types
+// in strict ISO modes, so these are spelled out.
+template <class T>
+struct IntegerTraits {
+  static constexpr bool kGroupable = false;
+};
+template <class T, class U>
+struct GroupableInteger {
+  static constexpr bool kGroupable = true;
+  static constexpr bool kSigned = !std::is_same<T, U>::value;
+  using Unsigned = U;
+};
+// clang-format off
+template <> struct IntegerTraits<signed char> : GroupableInteger<signed char, unsigned char> {};
+template <> struct IntegerTraits<unsigned char> : GroupableInteger<unsigned char, unsigned char> {};
+template <> struct IntegerTraits<short> : GroupableInteger<short, unsigned short> {};
+template <> struct IntegerTraits<unsigned short> : GroupableInteger<unsigned short, unsigned short> {};
+template <> struct IntegerTraits<int> : GroupableInteger<int, unsigned> {};
+template <> struct IntegerTraits<unsigned> : GroupableInteger<unsigned, unsigned> {};
+template <> struct IntegerTraits<long> : GroupableInteger<long, unsigned long> {};
+template <> struct IntegerTraits<unsigned long> : GroupableInteger<unsigned long, unsigned long> {};
+template <> struct IntegerTraits<long long> : GroupableInteger<long long, unsigned long long> {};
+template <> struct IntegerTraits<unsigned long long> : GroupableInteger<unsigned long long, unsigned long long> {};
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 Uint128;
+template <> struct IntegerTraits<Int128> : GroupableInteger<Int128, Uint128> {};
+template <> struct IntegerTraits<Uint128> : GroupableInteger<Uint128, Uint128> {};
+#endif
+// clang-format on
+
+template <class T>
+using EnableIfInteger =
+    typename std::enable_if<IntegerTraits<T>::kGroupable, int>::type;
+
+// "000" to "999", each behind one spare byte: a group is one 4-byte store
+// whose spare byte lands where the separator goes next.
+struct DigitTable {
+  char entries[1000][4];
+  constexpr DigitTable() : entries() {
+    for (int i = 0; i < 1000; ++i) {
+      entries[i][0] = '0';
+      entries[i][1] = static_cast<char>('0' + i / 100);
+      entries[i][2] = static_cast<char>('0' + i / 10 % 10);
+      entries[i][3] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr DigitTable kDigits{};
+
+inline constexpr std::uint64_t kPowersOf10[20] = {1u,
+                                                  10u,
+                                                  100u,
+                                                  1000u,
+                                                  10000u,
+                                                  100000u,
+                                                  1000000u,
+                                                  10000000u,
+                                                  100000000u,
+                                                  1000000000u,
+                                                  10000000000u,
+                                                  100000000000u,
+                                                  1000000000000u,
+                                                  10000000000000u,
+                                                  100000000000000u,
+                                                  1000000000000000u,
+                                                  10000000000000000u,
+                                                  100000000000000000u,
+                                                  1000000000000000000u,
+                                                  10000000000000000000u};
+
+inline int BitWidth(std::uint64_t value) noexcept {
+  return value == 0 ? 0 : 64 - __builtin_clzll(value);
+}
+
+inline int DigitCount(std::uint64_t value) noexcept {
+  value |= 1;  // 0 has one digit, like 1
+  // log10(2) ~ 1233 / 4096 gives the count or one less.
+  const int guess = (BitWidth(value) * 1233) >> 12;
+  return guess + (value >= kPowersOf10[guess] ? 1 : 0);
+}
+
+inline int DigitCount(std::uint32_t value) noexcept {
+  return DigitCount(std::uint64_t{value});
+}
+
+#if defined(__SIZEOF_INT128__)
+inline int DigitCount(Uint128 value) noexcept {
+  if ((value >> 64) == 0) return DigitCount(static_cast<std::uint64_t>(value));
+  int digits = 20;
+  Uint128 power = static_cast<Uint128>(kPowersOf10[19]) * 10;
+  while (digits < 39 && value >= power) {
+    power *= 10;
+    ++digits;
+  }
+  return digits;
+}
+#endif
+
+// Writes exactly `digits` digits of `value`, which has no more, ending at
+// `end`; returns where they begin.
+template <class Unsigned>
+inline char* WritePlainDigits(char* end, Unsigned value, int digits) noexcept {
+  for (; digits > 3; digits -= 3) {  // more digits follow on the left
+    const Unsigned rest = value / 1000;
+    std::memcpy(end - 4,
+                kDigits.entries[static_cast<unsigned>(value - rest * 1000)], 4);
+    end -= 3;
+    value = rest;
+  }
+  end -= digits;
+  std::memcpy(end, kDigits.entries[static_cast<unsigned>(value)] + 4 - digits,
+              static_cast<std::size_t>(digits));
+  return end;
+}
+
+// Writes the `digits` digits of `value` with `separators` separators of
+// kSeparatorSize bytes in `style`'s pattern, ending at `end`; returns where
+// they begin. Each group is stored before the separator on its left, which
+// overwrites the group's spare byte.
+template <std::size_t kSeparatorSize, class Unsigned>
+inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
+                                int separators, Pattern pattern,
+                                const char* separator) noexcept {
+  if (separators == 0) return WritePlainDigits(end, value, digits);
+  const int group = pattern == Pattern::kThousands ? 3 : 2;
+  {
+    const Unsigned rest = value / 1000;
+    std::memcpy(end - 4,
+                kDigits.entries[static_cast<unsigned>(value - rest * 1000)], 4);
+    end -= 3 + kSeparatorSize;
+    std::memcpy(end, separator, kSeparatorSize);
+    value = rest;
+  }
+  for (int i = 1; i < separators; ++i) {
+    const Unsigned base = group == 3 ? 1000 : 100;
+    const Unsigned rest = value / base;
+    std::memcpy(end - 4,
+                kDigits.entries[static_cast<unsigned>(value - rest * base)], 4);
+    end -= group + static_cast<int>(kSeparatorSize);
+    std::memcpy(end, separator, kSeparatorSize);
+    value = rest;
+  }
+  return WritePlainDigits(end, value, digits - 3 - group * (separators - 1));
+}
+
+template <class Unsigned>
+inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
+                                int separators, const Style& style) noexcept {
+  const char* separator = style.separator().data();
+  switch (style.separator().size()) {
+    case 1:
+      return WriteGroupedDigits<1>(end, value, digits, separators,
+                                   style.pattern(), separator);
+    case 2:
+      return WriteGroupedDigits<2>(end, value, digits, separators,
+                                   style.pattern(), separator);
+    case 3:
+      return WriteGroupedDigits<3>(end, value, digits, separators,
+                                   style.pattern(), separator);
+    default:
+      return WriteGroupedDigits<4>(end, value, digits, separators,
+                                   style.pattern(), separator);
+  }
+}
+
+// The magnitude of `value` in the unsigned type of its width; the most
+// negative value included.
+template <class Integer>
+constexpr typename IntegerTraits<Integer>::Unsigned Magnitude(
+    Integer value) noexcept {
+  using Unsigned = typename IntegerTraits<Integer>::Unsigned;
+  if constexpr (IntegerTraits<Integer>::kSigned) {
+    if (value < 0) {
+      return static_cast<Unsigned>(Unsigned{0} - static_cast<Unsigned>(value));
+    }
+  }
+  return static_cast<Unsigned>(value);
+}
+
+template <class Integer>
+constexpr bool IsNegative(Integer value) noexcept {
+  if constexpr (IntegerTraits<Integer>::kSigned) {
+    return value < 0;
+  } else {
+    static_cast<void>(value);
+    return false;
+  }
+}
+
+// The widest unsigned type that the digit loops use for `Unsigned`: 32 bits
+// for the narrow types, so that division by a constant stays cheap.
+template <class Unsigned>
+using WorkingUnsigned = typename std::conditional<
+    (sizeof(Unsigned) <= 4), std::uint32_t,
+    typename std::conditional<(sizeof(Unsigned) <= 8), std::uint64_t,
+                              Unsigned>::type>::type;
+
+template <class Integer>
+constexpr int MaxDigits() noexcept {
+  using Unsigned = typename IntegerTraits<Integer>::Unsigned;
+  // Digits of the largest magnitude: 2^bits - 1, or 2^(bits-1) when signed.
+  const auto all_ones = static_cast<Unsigned>(~Unsigned{0});
+  int digits = 1;
+  for (Unsigned value = IntegerTraits<Integer>::kSigned
+                            ? static_cast<Unsigned>(all_ones / 2 + 1)
+                            : all_ones;
+       value >= 10; value /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
+// Room for any `Integer` in any style: a sign, and a 4-byte separator between
+// every two digits.
+template <class Integer>
+constexpr std::size_t MaxGroupedLengthOfAnyStyle() noexcept {
+  const auto digits = static_cast<std::size_t>(MaxDigits<Integer>());
+  return 1 + digits + 4 * (digits / 2);
+}
+
+}  // namespace detail
+
+// The longest text that GroupedToChars can write for any `Integer` in
+// `style`: 26 for std::int64_t in kEnglish.
+template <class Integer, detail::EnableIfInteger<Integer> = 0>
+constexpr std::size_t MaxGroupedLength(const Style& style = kEnglish) noexcept {
+  const int digits = detail::MaxDigits<Integer>();
+  return (detail::IntegerTraits<Integer>::kSigned ? 1u : 0u) +
+         static_cast<std::size_t>(digits) +
+         static_cast<std::size_t>(style.SeparatorCount(digits)) *
+             style.separator().size();
+}
+
+// `value` in decimal, a '-' in front when negative, its digits grouped in
+// `style`. Like std::to_chars: {one past the end, errc{}} on success, no NUL;
+// {last, errc::value_too_large} when [first, last) is too small, and nothing
+// at or past `last` is ever written.
+template <class Integer, detail::EnableIfInteger<Integer> = 0>
+inline std::to_chars_result GroupedToChars(
+    char* first, char* last, Integer value,
+    const Style& style = kEnglish) noexcept {
+  using Working = detail::WorkingUnsigned<
+      typename detail::IntegerTraits<Integer>::Unsigned>;
+  const bool negative = detail::IsNegative(value);
+  const auto magnitude = static_cast<Working>(detail::Magnitude(value));
+  const int digits = detail::DigitCount(magnitude);
+  const int separators = style.SeparatorCount(digits);
+  const std::size_t length =
+      (negative ? 1u : 0u) + static_cast<std::size_t>(digits) +
+      static_cast<std::size_t>(separators) * style.separator().size();
+  if (static_cast<std::size_t>(last - first) < length) {
+    return {last, std::errc::value_too_large};
+  }
+  char* const end = first + length;
+  detail::WriteGroupedDigits(end, magnitude, digits, separators, style);
+  if (negative) *first = '-';
+  return {end, std::errc{}};
+}
+
+// The same text as a string.
+template <class Integer, detail::EnableIfInteger<Integer> = 0>
+inline std::string Grouped(Integer value, const Style& style = kEnglish) {
+  char buffer[detail::MaxGroupedLengthOfAnyStyle<Integer>()];
+  const auto result =
+      GroupedToChars(buffer, buffer + sizeof buffer, value, style);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace grouping
