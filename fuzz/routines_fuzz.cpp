@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   static const testing_support::OracleLocale locale;
   if (!locale.available()) {
-    std::fprintf(stderr, "%s\n", testing_support::kMissingOracleLocale);
+    std::fprintf(stderr, "%s\n", testing_support::kMissingOracleLocale.c_str());
     std::abort();
   }
   double value = 0;

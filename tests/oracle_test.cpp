@@ -1,7 +1,9 @@
-// Both routines against printf, over a million seeded random cases.
+// IntString and DoubleString against printf under en_US.UTF-8, over a
+// million seeded random cases.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <random>
 
@@ -48,10 +50,21 @@ Case MakeCase(int kind, std::mt19937_64& rng) {
   }
 }
 
-TEST(Oracle, DoubleStringEqualsPrintf) {
-  OracleLocale locale;
-  if (!locale.available())
-    GTEST_SKIP() << testing_support::kMissingOracleLocale;
+// Parameterized by the locale only so that its name is in every test's name,
+// and a skip says which locale is missing.
+class EnglishOracle : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!locale_.available()) {
+      GTEST_SKIP() << testing_support::MissingLocale(GetParam());
+    }
+  }
+
+ private:
+  OracleLocale locale_{GetParam()};
+};
+
+TEST_P(EnglishOracle, DoubleStringEqualsPrintf) {
   std::mt19937_64 rng(20261222);
   int mismatches = 0;
   for (int kind = 0; kind < 4; ++kind) {
@@ -71,10 +84,7 @@ TEST(Oracle, DoubleStringEqualsPrintf) {
   EXPECT_EQ(mismatches, 0);
 }
 
-TEST(Oracle, DoubleStringEqualsPrintfNearPowersAndLimits) {
-  OracleLocale locale;
-  if (!locale.available())
-    GTEST_SKIP() << testing_support::kMissingOracleLocale;
+TEST_P(EnglishOracle, DoubleStringEqualsPrintfNearPowersAndLimits) {
   std::vector<double> values = {0.0,
                                 -0.0,
                                 5e-324,
@@ -106,10 +116,7 @@ TEST(Oracle, DoubleStringEqualsPrintfNearPowersAndLimits) {
   }
 }
 
-TEST(Oracle, DoubleStringEqualsPrintfAtExtremeWidthsAndDecimals) {
-  OracleLocale locale;
-  if (!locale.available())
-    GTEST_SKIP() << testing_support::kMissingOracleLocale;
+TEST_P(EnglishOracle, DoubleStringEqualsPrintfAtExtremeWidthsAndDecimals) {
   for (const double value : {-1234.5, 5e-324, 1e300, -HUGE_VAL, std::nan("")}) {
     for (const int width : {-32768, -1, 32767}) {
       for (const int decimals : {-32768, 1074, 1075, 32767}) {
@@ -123,10 +130,7 @@ TEST(Oracle, DoubleStringEqualsPrintfAtExtremeWidthsAndDecimals) {
   }
 }
 
-TEST(Oracle, IntStringEqualsPrintf) {
-  OracleLocale locale;
-  if (!locale.available())
-    GTEST_SKIP() << testing_support::kMissingOracleLocale;
+TEST_P(EnglishOracle, IntStringEqualsPrintf) {
   std::mt19937_64 rng(20261223);
   for (int i = 0; i < 1000000; ++i) {
     // Every length equally often: a random value shifted right at random.
@@ -134,5 +138,16 @@ TEST(Oracle, IntStringEqualsPrintf) {
     ASSERT_EQ(grouping::IntString(n), PrintfGrouped(n)) << n;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Printf, EnglishOracle,
+                         testing::Values(testing_support::kOracleLocale),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c)))
+                               c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
