@@ -1,0 +1,51 @@
+// Compiled once as it is, as a C++17 user compiles it, and once for each
+// CHECK_ macro, each of which must be refused at compile time.
+#include "grouping/grouping.hpp"
+
+#include <cstdint>
+#include <string>
+
+#if defined(CHECK_BOOL)
+std::string text = grouping::Grouped(true);
+#elif defined(CHECK_CHAR)
+std::string text = grouping::Grouped('7');
+#elif defined(CHECK_WCHAR)
+char buffer[8];
+auto result = grouping::GroupedToChars(buffer, buffer + 8, L'7');
+#elif defined(CHECK_CHAR16)
+std::string text = grouping::Grouped(u'7');
+#elif defined(CHECK_CHAR32)
+std::string text = grouping::Grouped(U'7');
+#elif defined(CHECK_CHAR8)
+std::string text = grouping::Grouped(u8'7');
+#elif defined(CHECK_MAX_LENGTH_OF_BOOL)
+constexpr std::size_t length = grouping::MaxGroupedLength<bool>();
+#elif defined(CHECK_FIXED_OF_AN_INTEGER)
+std::string text = grouping::Fixed(7, 2);
+#elif defined(CHECK_SAME_SEPARATOR_AND_POINT)
+constexpr grouping::Style style{",", ","};
+#elif defined(CHECK_DIGIT_SEPARATOR)
+constexpr grouping::Style style{"5", "."};
+#elif defined(CHECK_MIN_GROUPING_DIGITS)
+constexpr grouping::Style style{".", ",", grouping::Pattern::kThousands, 0};
+#else
+constexpr grouping::Style style{"\xe2\x80\xaf", ",", grouping::Pattern::kIndian,
+                                2};
+static_assert(grouping::MaxGroupedLength<std::int64_t>(style) == 19 + 8 * 3 + 1,
+              "");
+int main() {
+  char buffer[64];
+  const auto integer = grouping::GroupedToChars(
+      buffer, buffer + sizeof buffer, static_cast<signed char>(-128), style);
+  const std::string texts[] = {
+      grouping::Grouped(static_cast<unsigned char>(255)),
+      grouping::Grouped(-1234567L, grouping::kGerman),
+      grouping::Grouped(static_cast<unsigned __int128>(1) << 100),
+      grouping::Fixed(1234.5f, 2, grouping::kSwiss),
+      grouping::Fixed(1234.5L, 2),
+      grouping::Shortest(0.1, grouping::kFrench),
+      grouping::IntString(1234567),
+      grouping::DoubleString(1234.5, 10, 2)};
+  return integer.ec == std::errc{} && texts[0] == "255" ? 0 : 1;
+}
+#endif

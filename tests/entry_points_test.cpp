@@ -1,0 +1,439 @@
+// Tables of cases run through every entry point, the string and the buffer
+// one, against worst-case styles: 4-byte separators and points, Indian
+// grouping, no grouping, minimum grouping.
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <clocale>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <locale>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "grouping/grouping.hpp"
+#include "plain_reference.hpp"
+
+namespace {
+
+using grouping::Pattern;
+using grouping::Style;
+using testing_support::InsertSeparators;
+using testing_support::InStyle;
+using testing_support::PlainDigits;
+
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 Uint128;
+
+const Style kFourByteSeparator{"\xf0\x9f\x98\x80", "\xe2\x80\xa4"};
+const Style kFourBytesIndian{"\xf0\x9f\x98\x80", "\xf0\x9f\x99\x82",
+                             Pattern::kIndian};
+const Style kMinimumTwo{".", ",", Pattern::kThousands, 2};
+const Style kMinimumThreeIndian{",", ".", Pattern::kIndian, 3};
+
+// One conversion through both of its entry points.
+struct Call {
+  std::function<std::string()> as_string;
+  std::function<std::to_chars_result(char*, char*)> to_chars;
+};
+
+template <typename Integer>
+Call GroupedCall(Integer value, const Style& style) {
+  return {[=] { return grouping::Grouped(value, style); },
+          [=](char* first, char* last) {
+            return grouping::GroupedToChars(first, last, value, style);
+          }};
+}
+
+template <typename Float>
+Call FixedCall(Float value, int decimals, const Style& style) {
+  return {[=] { return grouping::Fixed(value, decimals, style); },
+          [=](char* first, char* last) {
+            return grouping::FixedToChars(first, last, value, decimals, style);
+          }};
+}
+
+template <typename Float>
+Call ShortestCall(Float value, const Style& style) {
+  return {[=] { return grouping::Shortest(value, style); },
+          [=](char* first, char* last) {
+            return grouping::ShortestToChars(first, last, value, style);
+          }};
+}
+
+// The string result is `expected`, and so is the buffer result in a buffer
+// of exactly its size or larger; every smaller buffer is refused whole, and
+// nothing at or past the end of any buffer is ever written.
+void ExpectEverywhere(const Call& call, const std::string& expected,
+                      const std::string& what) {
+  ASSERT_EQ(call.as_string(), expected) << what;
+  constexpr std::size_t kGuard = 8;
+  std::vector<char> buffer(expected.size() + 2 * kGuard);
+  for (std::size_t size = 0; size <= expected.size() + kGuard; ++size) {
+    std::fill(buffer.begin(), buffer.end(), '#');
+    char* const first = buffer.data();
+    const auto result = call.to_chars(first, first + size);
+    if (size < expected.size()) {
+      ASSERT_EQ(result.ec, std::errc::value_too_large)
+          << what << " in " << size;
+      ASSERT_EQ(result.ptr, first + size) << what;
+    } else {
+      ASSERT_EQ(result.ec, std::errc{}) << what << " in " << size;
+      ASSERT_EQ(std::string(first, result.ptr), expected) << what;
+    }
+    const std::size_t written = size < expected.size() ? size : expected.size();
+    for (std::size_t i = written; i < buffer.size(); ++i) {
+      ASSERT_EQ(buffer[i], '#') << what << " in " << size << ": byte " << i;
+    }
+  }
+}
+
+TEST(EntryPoints, WriteTheTablesCasesInEveryStyle) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    Call call;
+    std::string expected;
+  } cases[] = {
+      {GroupedCall(1234567, grouping::kEnglish), "1,234,567"},
+      {GroupedCall(1234567, grouping::kGerman), "1.234.567"},
+      {GroupedCall(1234567, grouping::kIndian), "12,34,567"},
+      {GroupedCall(123456789012LL, grouping::kIndian), "1,23,45,67,89,012"},
+      {GroupedCall(-1234567, grouping::kFrench), "-1\u202f234\u202f567"},
+      {GroupedCall(1234567u, grouping::kSwiss), "1\u2019234\u2019567"},
+      {GroupedCall(1234567, grouping::kUnderscore), "1_234_567"},
+      {GroupedCall(-1234567, grouping::kPlain), "-1234567"},
+      {GroupedCall(0, grouping::kEnglish), "0"},
+      {GroupedCall(999, grouping::kIndian), "999"},
+      {GroupedCall(1000, grouping::kIndian), "1,000"},
+      {GroupedCall(1234, kMinimumTwo), "1234"},
+      {GroupedCall(-9999, kMinimumTwo), "-9999"},
+      {GroupedCall(12345, kMinimumTwo), "12.345"},
+      {GroupedCall(1234567, kMinimumTwo), "1.234.567"},
+      {GroupedCall(12345, kMinimumThreeIndian), "12345"},
+      {GroupedCall(123456, kMinimumThreeIndian), "1,23,456"},
+      {GroupedCall(1234567, kMinimumThreeIndian), "12,34,567"},
+      {GroupedCall(1234567, kFourByteSeparator), "1\U0001F600234\U0001F600567"},
+      {GroupedCall(std::numeric_limits<std::int64_t>::min(),
+                   grouping::kEnglish),
+       "-9,223,372,036,854,775,808"},
+      {GroupedCall(std::numeric_limits<std::uint64_t>::max(),
+                   grouping::kIndian),
+       "1,84,46,74,40,73,70,95,51,615"},
+      {GroupedCall(static_cast<signed char>(-128), grouping::kEnglish), "-128"},
+      {GroupedCall(static_cast<unsigned short>(65535), grouping::kGerman),
+       "65.535"},
+      {GroupedCall(static_cast<Int128>(static_cast<Uint128>(1) << 127),
+                   grouping::kEnglish),
+       "-170,141,183,460,469,231,731,687,303,715,884,105,728"},
+      {GroupedCall(~static_cast<Uint128>(0), grouping::kIndian),
+       "34,02,82,36,69,20,93,84,63,46,33,74,60,74,31,76,82,11,455"},
+      {FixedCall(1234567.891, 2, grouping::kEnglish), "1,234,567.89"},
+      {FixedCall(1234567.891, 2, grouping::kGerman), "1.234.567,89"},
+      {FixedCall(1234567.891, 2, grouping::kFrench), "1\u202f234\u202f567,89"},
+      {FixedCall(1234567.891, 2, grouping::kSwiss), "1\u2019234\u2019567.89"},
+      {FixedCall(1234567.891, 2, grouping::kIndian), "12,34,567.89"},
+      {FixedCall(1234567.891, 2, grouping::kUnderscore), "1_234_567.89"},
+      {FixedCall(1234567.891, 2, grouping::kPlain), "1234567.89"},
+      {FixedCall(1234567.891, 2, kFourBytesIndian),
+       "12\U0001F60034\U0001F600567\U0001F64289"},
+      {FixedCall(1234.5, 0, kMinimumTwo), "1234"},  // ties to even
+      {FixedCall(-0.0, 2, grouping::kEnglish), "-0.00"},
+      {FixedCall(-0.004, 2, grouping::kGerman), "-0,00"},
+      {FixedCall(0.125, 2, grouping::kEnglish), "0.12"},
+      {FixedCall(0.375, 2, grouping::kEnglish), "0.38"},
+      {FixedCall(999.9999, 3, grouping::kEnglish), "1,000.000"},
+      {FixedCall(0.1, 25, grouping::kGerman), "0,1000000000000000055511151"},
+      {FixedCall(1e21, 1, grouping::kEnglish),
+       "1,000,000,000,000,000,000,000.0"},
+      {FixedCall(inf, 2, grouping::kFrench), "inf"},
+      {FixedCall(-inf, 2, grouping::kEnglish), "-inf"},
+      {FixedCall(nan, 2, grouping::kEnglish), "nan"},
+      {FixedCall(-nan, 2, grouping::kEnglish), "-nan"},
+      {FixedCall(0.1f, 10, grouping::kEnglish), "0.1000000015"},
+      {FixedCall(16777216.0f, 1, grouping::kIndian), "1,67,77,216.0"},
+      {FixedCall(0.1L, 25, grouping::kEnglish), "0.1000000000000000000013553"},
+      {FixedCall(-1234567.5L, 0, grouping::kSwiss), "-1\u2019234\u2019568"},
+      {FixedCall(-std::numeric_limits<long double>::infinity(), 3,
+                 grouping::kEnglish),
+       "-inf"},
+      {ShortestCall(1234567.5, grouping::kEnglish), "1,234,567.5"},
+      {ShortestCall(1234567.5, grouping::kGerman), "1.234.567,5"},
+      {ShortestCall(0.1f, grouping::kEnglish), "0.1"},
+      {ShortestCall(0.1, grouping::kFrench), "0,1"},
+      {ShortestCall(1e21, grouping::kEnglish), "1,000,000,000,000,000,000,000"},
+      {ShortestCall(1e23, grouping::kEnglish),
+       "99,999,999,999,999,991,611,392"},
+      {ShortestCall(-0.0, grouping::kEnglish), "-0"},
+      {ShortestCall(100.0, grouping::kEnglish), "100"},
+      {ShortestCall(-12345.0f, kMinimumTwo), "-12.345"},
+      {ShortestCall(1234.0, kMinimumTwo), "1234"},
+      {ShortestCall(5e-324, grouping::kEnglish),
+       "0." + std::string(323, '0') + "5"},
+      {ShortestCall(-inf, grouping::kIndian), "-inf"},
+      {ShortestCall(nan, grouping::kIndian), "nan"},
+      {ShortestCall(0.1L, grouping::kEnglish), "0.1"},
+      {ShortestCall(1234567.25L, kFourByteSeparator),
+       "1\U0001F600234\U0001F600567\u202425"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    ExpectEverywhere(c.call, c.expected, "row " + std::to_string(row++));
+  }
+}
+
+// The limits of every type; std::numeric_limits knows the 128-bit types
+// only in GNU modes.
+template <typename Integer>
+constexpr Integer MinOf() {
+  if constexpr (std::is_same_v<Integer, Int128>) {
+    return static_cast<Int128>(static_cast<Uint128>(1) << 127);
+  } else if constexpr (std::is_same_v<Integer, Uint128>) {
+    return 0;
+  } else {
+    return std::numeric_limits<Integer>::min();
+  }
+}
+
+template <typename Integer>
+constexpr Integer MaxOf() {
+  if constexpr (std::is_same_v<Integer, Int128>) {
+    return static_cast<Int128>(~static_cast<Uint128>(0) >> 1);
+  } else if constexpr (std::is_same_v<Integer, Uint128>) {
+    return ~static_cast<Uint128>(0);
+  } else {
+    return std::numeric_limits<Integer>::max();
+  }
+}
+
+template <typename Integer>
+std::string ReferenceGrouped(Integer value, const Style& style) {
+  if constexpr (MinOf<Integer>() != 0) {
+    if (value < 0) {
+      // -(value + 1) + 1 never overflows, the most negative value included.
+      return "-" +
+             InsertSeparators(
+                 PlainDigits(static_cast<Uint128>(-(value + 1)) + 1), style);
+    }
+  }
+  return InsertSeparators(PlainDigits(static_cast<Uint128>(value)), style);
+}
+
+template <typename Integer>
+void ExpectIntegerLimitsAsReference(const Style& style) {
+  for (const Integer value :
+       {MinOf<Integer>(), MaxOf<Integer>(), Integer{0}, Integer{1},
+        static_cast<Integer>(MaxOf<Integer>() / 10),
+        static_cast<Integer>(MinOf<Integer>() / 10)}) {
+    const std::string expected = ReferenceGrouped(value, style);
+    ExpectEverywhere(GroupedCall(value, style), expected, "limit " + expected);
+  }
+  EXPECT_EQ(grouping::MaxGroupedLength<Integer>(style),
+            std::max(grouping::Grouped(MinOf<Integer>(), style).size(),
+                     grouping::Grouped(MaxOf<Integer>(), style).size()));
+}
+
+TEST(EntryPoints, EveryIntegerTypesLimitsInEveryWorstCaseStyle) {
+  for (const Style& style :
+       {grouping::kEnglish, grouping::kIndian, grouping::kPlain,
+        kFourByteSeparator, kFourBytesIndian, kMinimumTwo,
+        kMinimumThreeIndian}) {
+    ExpectIntegerLimitsAsReference<signed char>(style);
+    ExpectIntegerLimitsAsReference<unsigned char>(style);
+    ExpectIntegerLimitsAsReference<short>(style);
+    ExpectIntegerLimitsAsReference<unsigned short>(style);
+    ExpectIntegerLimitsAsReference<int>(style);
+    ExpectIntegerLimitsAsReference<unsigned>(style);
+    ExpectIntegerLimitsAsReference<long>(style);
+    ExpectIntegerLimitsAsReference<unsigned long>(style);
+    ExpectIntegerLimitsAsReference<long long>(style);
+    ExpectIntegerLimitsAsReference<unsigned long long>(style);
+    ExpectIntegerLimitsAsReference<Int128>(style);
+    ExpectIntegerLimitsAsReference<Uint128>(style);
+  }
+}
+
+TEST(EntryPoints, MaxGroupedLengthIsTheLongestText) {
+  static_assert(grouping::MaxGroupedLength<std::int64_t>() == 26);
+  static_assert(grouping::MaxGroupedLength<std::uint64_t>() == 26);
+  static_assert(grouping::MaxGroupedLength<std::uint32_t>() == 13);
+  static_assert(grouping::MaxGroupedLength<std::int8_t>(grouping::kPlain) == 4);
+  static_assert(grouping::MaxGroupedLength<Uint128>(grouping::kIndian) == 57);
+  static_assert(grouping::MaxGroupedLength<std::uint64_t>(grouping::kFrench) ==
+                20 + 6 * 3);
+  // Separators stop at the minimum: 99999 has none with 3.
+  EXPECT_EQ(grouping::MaxGroupedLength<std::uint16_t>(
+                Style(",", ".", Pattern::kThousands, 3)),
+            5u);
+}
+
+// 128-bit integers and the minimum grouping, which no printf writes,
+// against the plain reference over random values of every digit count.
+TEST(EntryPoints, RandomWideIntegersAndMinimumGroupingEqualTheReference) {
+  std::mt19937_64 rng(20261224);
+  const Style styles[] = {grouping::kEnglish,
+                          grouping::kIndian,
+                          kMinimumTwo,
+                          Style("_", ".", Pattern::kThousands, 3),
+                          Style("_", ".", Pattern::kIndian, 2),
+                          kFourBytesIndian};
+  for (int i = 0; i < 200000; ++i) {
+    const Uint128 bits = (static_cast<Uint128>(rng()) << 64) | rng();
+    const Uint128 magnitude = bits >> (rng() % 128);
+    const Style& style = styles[i % std::size(styles)];
+    const std::string digits = InsertSeparators(PlainDigits(magnitude), style);
+    ASSERT_EQ(grouping::Grouped(magnitude, style), digits);
+    const auto narrow = static_cast<std::uint64_t>(magnitude);
+    ASSERT_EQ(grouping::Grouped(narrow, style),
+              InsertSeparators(PlainDigits(narrow), style));
+    if (magnitude >> 127 == 0) {
+      ASSERT_EQ(grouping::Grouped(-static_cast<Int128>(magnitude), style),
+                magnitude == 0 ? "0" : "-" + digits);
+    }
+  }
+}
+
+TEST(EntryPoints, NegativeDecimalsAreRefused) {
+  char buffer[64];
+  EXPECT_THROW(grouping::Fixed(1.5, -1), std::invalid_argument);
+  EXPECT_THROW(grouping::Fixed(1.5f, -6), std::invalid_argument);
+  EXPECT_THROW(grouping::FixedToChars(buffer, buffer + 64, 1.5L, -1),
+               std::invalid_argument);
+}
+
+TEST(EntryPoints, HugeCountsOfDecimalsAreExactAndComplete) {
+  const std::string tiny = grouping::Fixed(5e-324, 2000, grouping::kGerman);
+  ASSERT_EQ(tiny.size(), 2002u);
+  EXPECT_EQ(tiny.substr(0, 2), "0,");
+  EXPECT_EQ(tiny.substr(325, 7), "4940656");
+  EXPECT_EQ(tiny.find_first_not_of('0', 1076), std::string::npos);
+  const std::string max =
+      grouping::Fixed(std::numeric_limits<double>::max(), 3, grouping::kIndian);
+  EXPECT_EQ(max.size(), 309 + 153 + 4u);
+  ExpectEverywhere(
+      FixedCall(1e300, 3, kFourByteSeparator),
+      InStyle(grouping::Fixed(1e300, 3, grouping::kPlain), kFourByteSeparator),
+      "1e300");
+}
+
+// Shortest writes exactly std::to_chars' shortest fixed digits, which read
+// back as the same value.
+template <typename Float, typename Bits>
+void ExpectShortestAsToChars(Bits bits, const Style& style) {
+  const auto value = std::bit_cast<Float>(bits);
+  char plain[400];
+  const auto end = std::to_chars(plain, plain + sizeof plain, value,
+                                 std::chars_format::fixed)
+                       .ptr;
+  const std::string got = grouping::Shortest(value, style);
+  ASSERT_EQ(got, InStyle(std::string_view(plain, end - plain), style))
+      << std::hexfloat << value;
+  if (!std::isfinite(value)) return;
+  Float back = 0;
+  const std::string stripped = testing_support::Replaced(
+      testing_support::Replaced(got, style.separator(), ""), style.point(),
+      ".");
+  std::from_chars(stripped.data(), stripped.data() + stripped.size(), back);
+  ASSERT_EQ(std::bit_cast<Bits>(back), bits) << got;
+}
+
+TEST(EntryPoints, ShortestOfRandomDoublesAndFloatsEqualsToChars) {
+  std::mt19937_64 rng(20261225);
+  const Style styles[] = {grouping::kEnglish, grouping::kFrench,
+                          grouping::kIndian, kMinimumTwo};
+  for (int i = 0; i < 1000000; ++i) {
+    const Style& style = styles[i % std::size(styles)];
+    ExpectShortestAsToChars<double>(rng(), style);
+    ExpectShortestAsToChars<float>(static_cast<std::uint32_t>(rng()), style);
+  }
+}
+
+// Any style is the kEnglish (or kIndian) text with its characters put in.
+TEST(EntryPoints, CustomStylesAreTheEnglishTextWithTheirCharacters) {
+  const char* characters[] = {"'",
+                              " ",
+                              "\xc2\xb7",
+                              "\xc2\xa0",
+                              "\xe2\x80\xaf",
+                              "\xe2\x80\x99",
+                              "\xef\xbc\x8c",
+                              "\xf0\x9f\x98\x80",
+                              ",",
+                              "."};
+  std::mt19937_64 rng(20261226);
+  for (int i = 0; i < 5000; ++i) {
+    const char* separator = characters[rng() % std::size(characters)];
+    const char* point = characters[rng() % std::size(characters)];
+    if (std::string_view(separator) == point) continue;
+    const bool indian = rng() & 1;
+    const Style style(separator, point,
+                      indian ? Pattern::kIndian : Pattern::kThousands);
+    const Style& english = indian ? grouping::kIndian : grouping::kEnglish;
+    const auto put_in = [&](const std::string& text) {
+      std::string out;
+      for (const char c : text) {
+        if (c == ',') {
+          out += separator;
+        } else if (c == '.') {
+          out += point;
+        } else {
+          out += c;
+        }
+      }
+      return out;
+    };
+    const auto integer = static_cast<std::int64_t>(rng()) >> (rng() % 64);
+    const double value = std::bit_cast<double>(rng() >> (rng() % 12));
+    const int decimals = static_cast<int>(rng() % 22);
+    ExpectEverywhere(GroupedCall(integer, style),
+                     put_in(grouping::Grouped(integer, english)), "integer");
+    ExpectEverywhere(FixedCall(value, decimals, style),
+                     put_in(grouping::Fixed(value, decimals, english)),
+                     "fixed");
+    ExpectEverywhere(ShortestCall(value, style),
+                     put_in(grouping::Shortest(value, english)), "shortest");
+  }
+}
+
+// Whatever setlocale, the C++ global locale and uselocale say.
+TEST(EntryPoints, NoLocaleChangesAnyResult) {
+  const auto results = [] {
+    return std::vector<std::string>{
+        grouping::Grouped(-1234567),
+        grouping::Grouped(1234567890123ULL, grouping::kIndian),
+        grouping::Fixed(1234567.891, 2),
+        grouping::Fixed(1e300, 3, grouping::kGerman),
+        grouping::Fixed(0.1L, 30, grouping::kSwiss),
+        grouping::Fixed(1234.5L, 1),
+        grouping::Shortest(1234567.5),
+        grouping::Shortest(1234567.5L),
+        grouping::Shortest(0.1f),
+        grouping::IntString(1234567),
+        grouping::DoubleString(12345.678, 5, 3),
+        grouping::DoubleString(1e300, 5, 3)};
+  };
+  const auto in_c = results();
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "en_IN.UTF-8"}) {
+    locale_t thread_locale = newlocale(LC_ALL_MASK, name, nullptr);
+    if (thread_locale == nullptr)
+      continue;  // the oracle tests say it is missing
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, name);
+    const std::locale previous_global = std::locale::global(std::locale(name));
+    const locale_t previous_thread = uselocale(thread_locale);
+    const auto under = results();
+    uselocale(previous_thread);
+    freelocale(thread_locale);
+    std::locale::global(previous_global);
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(under, in_c) << name;
+  }
+}
+
+}  // namespace
