@@ -52,8 +52,8 @@ template <class T>
 using EnableIfInteger =
     typename std::enable_if<IntegerTraits<T>::kGroupable, int>::type;
 
-// "000" to "999", each behind one spare byte: a group is one 4-byte store
-// whose spare byte lands where the separator goes next.
+// "000" to "999", each behind one spare byte, so that the last one, two or
+// three digits of an entry end at the same place.
 struct DigitTable {
   char entries[1000][4];
   constexpr DigitTable() : entries() {
@@ -120,11 +120,12 @@ inline int DigitCount(Uint128 value) noexcept {
 // `end`; returns where they begin.
 template <class Unsigned>
 inline char* WritePlainDigits(char* end, Unsigned value, int digits) noexcept {
-  for (; digits > 3; digits -= 3) {  // more digits follow on the left
+  for (; digits > 3; digits -= 3) {
     const Unsigned rest = value / 1000;
-    std::memcpy(end - 4,
-                kDigits.entries[static_cast<unsigned>(value - rest * 1000)], 4);
     end -= 3;
+    std::memcpy(end,
+                kDigits.entries[static_cast<unsigned>(value - rest * 1000)] + 1,
+                3);
     value = rest;
   }
   end -= digits;
@@ -134,29 +135,34 @@ inline char* WritePlainDigits(char* end, Unsigned value, int digits) noexcept {
 }
 
 // Writes the `digits` digits of `value` with `separators` separators of
-// kSeparatorSize bytes in `style`'s pattern, ending at `end`; returns where
-// they begin. Each group is stored before the separator on its left, which
-// overwrites the group's spare byte.
+// kSeparatorSize bytes in `pattern`, ending at `end`; returns where they
+// begin. Every byte is written once, from the right.
 template <std::size_t kSeparatorSize, class Unsigned>
 inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
                                 int separators, Pattern pattern,
                                 const char* separator) noexcept {
   if (separators == 0) return WritePlainDigits(end, value, digits);
-  const int group = pattern == Pattern::kThousands ? 3 : 2;
+  const bool indian = pattern == Pattern::kIndian;
+  const Unsigned base = indian ? 100 : 1000;
+  const int group = indian ? 2 : 3;
   {
     const Unsigned rest = value / 1000;
-    std::memcpy(end - 4,
-                kDigits.entries[static_cast<unsigned>(value - rest * 1000)], 4);
-    end -= 3 + kSeparatorSize;
+    end -= 3;
+    std::memcpy(end,
+                kDigits.entries[static_cast<unsigned>(value - rest * 1000)] + 1,
+                3);
+    end -= kSeparatorSize;
     std::memcpy(end, separator, kSeparatorSize);
     value = rest;
   }
   for (int i = 1; i < separators; ++i) {
-    const Unsigned base = group == 3 ? 1000 : 100;
     const Unsigned rest = value / base;
-    std::memcpy(end - 4,
-                kDigits.entries[static_cast<unsigned>(value - rest * base)], 4);
-    end -= group + static_cast<int>(kSeparatorSize);
+    end -= group;
+    std::memcpy(
+        end,
+        kDigits.entries[static_cast<unsigned>(value - rest * base)] + 4 - group,
+        static_cast<std::size_t>(group));
+    end -= kSeparatorSize;
     std::memcpy(end, separator, kSeparatorSize);
     value = rest;
   }
@@ -251,6 +257,38 @@ constexpr std::size_t MaxGroupedLength(const Style& style = kEnglish) noexcept {
              style.separator().size();
 }
 
+namespace detail {
+
+// What a grouped integer's text is made of, measured before it is written.
+template <class Integer>
+struct GroupedLayout {
+  using Working = WorkingUnsigned<typename IntegerTraits<Integer>::Unsigned>;
+
+  GroupedLayout(Integer value, const Style& style) noexcept
+      : negative(IsNegative(value)),
+        magnitude(static_cast<Working>(Magnitude(value))),
+        digits(DigitCount(magnitude)),
+        separators(style.SeparatorCount(digits)),
+        length((negative ? 1u : 0u) + static_cast<std::size_t>(digits) +
+               static_cast<std::size_t>(separators) *
+                   style.separator().size()) {}
+
+  // Writes the whole text so that it ends at `end`; returns where it begins.
+  char* Write(char* end, const Style& style) const noexcept {
+    char* begin = WriteGroupedDigits(end, magnitude, digits, separators, style);
+    if (negative) *--begin = '-';
+    return begin;
+  }
+
+  bool negative;
+  Working magnitude;
+  int digits;
+  int separators;
+  std::size_t length;
+};
+
+}  // namespace detail
+
 // `value` in decimal, a '-' in front when negative, its digits grouped in
 // `style`. Like std::to_chars: {one past the end, errc{}} on success, no NUL;
 // {last, errc::value_too_large} when [first, last) is too small, and nothing
@@ -259,21 +297,12 @@ template <class Integer, detail::EnableIfInteger<Integer> = 0>
 inline std::to_chars_result GroupedToChars(
     char* first, char* last, Integer value,
     const Style& style = kEnglish) noexcept {
-  using Working = detail::WorkingUnsigned<
-      typename detail::IntegerTraits<Integer>::Unsigned>;
-  const bool negative = detail::IsNegative(value);
-  const auto magnitude = static_cast<Working>(detail::Magnitude(value));
-  const int digits = detail::DigitCount(magnitude);
-  const int separators = style.SeparatorCount(digits);
-  const std::size_t length =
-      (negative ? 1u : 0u) + static_cast<std::size_t>(digits) +
-      static_cast<std::size_t>(separators) * style.separator().size();
-  if (static_cast<std::size_t>(last - first) < length) {
+  const detail::GroupedLayout<Integer> layout(value, style);
+  if (static_cast<std::size_t>(last - first) < layout.length) {
     return {last, std::errc::value_too_large};
   }
-  char* const end = first + length;
-  detail::WriteGroupedDigits(end, magnitude, digits, separators, style);
-  if (negative) *first = '-';
+  char* const end = first + layout.length;
+  layout.Write(end, style);
   return {end, std::errc{}};
 }
 
@@ -281,9 +310,9 @@ inline std::to_chars_result GroupedToChars(
 template <class Integer, detail::EnableIfInteger<Integer> = 0>
 inline std::string Grouped(Integer value, const Style& style = kEnglish) {
   char buffer[detail::MaxGroupedLengthOfAnyStyle<Integer>()];
-  const auto result =
-      GroupedToChars(buffer, buffer + sizeof buffer, value, style);
-  return std::string(buffer, result.ptr);
+  char* const end = buffer + sizeof buffer;
+  return std::string(
+      detail::GroupedLayout<Integer>(value, style).Write(end, style), end);
 }
 
 }  // namespace grouping
