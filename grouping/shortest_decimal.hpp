@@ -42,9 +42,10 @@ inline int FloorLog10ThreeQuartersPow2(int q) noexcept {
 inline int FloorLog2Pow10(int e) noexcept { return (e * 1741647) >> 19; }
 
 // The integer part of g * x / 2^128, its lowest bit set when the fraction is
-// at least 2^-64. The exact quotients this stands for are either integers or
-// at least that far from one, and g overshoots by far less, so the result is
-// the exact quotient rounded to odd.
+// at least 2^-64. g exceeds the power of ten by so little, and the exact
+// quotients the conversion forms keep far enough from integers (or have an
+// odd integer part), that this is the exact quotient rounded to odd:
+// generate_shortest_tables.py proves it for every input.
 struct DoubleFormat {
   static constexpr int kSignificandBits = 52;
   static constexpr int kBias = 1075;
