@@ -34,7 +34,7 @@ namespace shortest {
 __extension__ typedef unsigned __int128 Uint128;
 
 // floor(log10(2^q)), floor(log10(3/4 * 2^q)) and floor(log2(10^e)), exact
-// for |q|, |e| <= 1100 (checked by the table generator).
+// for every q and e the conversion meets (checked by the table generator).
 inline int FloorLog10Pow2(int q) noexcept { return (q * 1262611) >> 22; }
 inline int FloorLog10ThreeQuartersPow2(int q) noexcept {
   return (q * 1262611 - 524031) >> 22;
