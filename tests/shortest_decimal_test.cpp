@@ -41,29 +41,25 @@ void ExpectShortest(const std::vector<Float>& values) {
   EXPECT_EQ(mismatches, 0) << "of " << values.size();
 }
 
-template <class Float>
-Float Next(Float value, Float toward) {
-  return std::nextafter(value, toward);
-}
-
 // The value and its two neighbours.
 template <class Float>
 void AddWithNeighbours(std::vector<Float>& values, Float value) {
   constexpr Float kInf = std::numeric_limits<Float>::infinity();
   if (value > 0 && std::isfinite(value)) values.push_back(value);
-  const Float up = Next(value, kInf);
-  const Float down = Next(value, Float{0});
+  const Float up = std::nextafter(value, kInf);
+  const Float down = std::nextafter(value, Float{0});
   if (std::isfinite(up)) values.push_back(up);
   if (down > 0) values.push_back(down);
 }
 
-struct KnownDouble {
-  double value;
+template <class Float>
+struct Known {
+  Float value;
   DecimalDigits digits;
 };
 
 TEST(ShortestDecimal, KnownDoubles) {
-  const KnownDouble cases[] = {
+  const Known<double> cases[] = {
       {5e-324, {5, -324}},  // smallest subnormal
       {1e-323, {1, -323}},
       {1.5e-323, {15, -324}},  // no one-digit decimal reads back as 3 * 2^-1074
@@ -90,7 +86,7 @@ TEST(ShortestDecimal, KnownDoubles) {
 }
 
 TEST(ShortestDecimal, KnownFloats) {
-  const std::pair<float, DecimalDigits> cases[] = {
+  const Known<float> cases[] = {
       {0.1f, {1, -1}},
       {16777216.f, {16777216, 0}},
       {16777218.f, {16777218, 0}},
