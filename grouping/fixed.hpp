@@ -92,23 +92,6 @@ inline bool ScaleAndRound(std::uint64_t significand, int exponent, int decimals,
   return true;
 }
 
-// value / 10^decimals, with a constant divisor for each count so that no
-// hardware division is needed.
-inline std::uint64_t DropDecimals(std::uint64_t value, int decimals) noexcept {
-  // clang-format off
-  switch (decimals) {
-#define GROUPING_DROP(n) case n: return value / kPowersOf10[n];
-    GROUPING_DROP(1)  GROUPING_DROP(2)  GROUPING_DROP(3)  GROUPING_DROP(4)
-    GROUPING_DROP(5)  GROUPING_DROP(6)  GROUPING_DROP(7)  GROUPING_DROP(8)
-    GROUPING_DROP(9)  GROUPING_DROP(10) GROUPING_DROP(11) GROUPING_DROP(12)
-    GROUPING_DROP(13) GROUPING_DROP(14) GROUPING_DROP(15) GROUPING_DROP(16)
-    GROUPING_DROP(17) GROUPING_DROP(18) GROUPING_DROP(19)
-#undef GROUPING_DROP
-    default: return value;
-  }
-  // clang-format on
-}
-
 // A double split into its fields.
 struct DoubleBits {
   bool negative;
