@@ -83,29 +83,35 @@ struct fmt::formatter<grouping::StyledValue<T>, char> {
   // Stops at the '}' that ends the spec, or at the end of the range.
   template <class ParseContext>
   constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
-    const auto begin = ctx.begin();
+    auto it = ctx.begin();
     const auto end = ctx.end();
-    auto it = begin;
+    // fill and alignment, then the width, for fmt's own text formatter: it
+    // pads and counts columns the way fmt does. Text goes left by default,
+    // numbers right.
+    char padding[4 + 1 + 10] = {};
+    std::size_t size = 0;
     if (it != end && *it != '}') {
       const std::size_t fill = grouping::detail::CharacterSize(*it);
+      std::size_t align = 0;
       if (static_cast<std::size_t>(end - it) > fill &&
           grouping::detail::IsAlign(it[fill]) && *it != '{') {
-        it += fill + 1;
+        align = fill + 1;
       } else if (grouping::detail::IsAlign(*it)) {
-        ++it;
+        align = 1;
       }
+      for (; size < align; ++size) padding[size] = *it++;
     }
+    if (size == 0) padding[size++] = '>';
     if (it != end && *it == '0') {
       grouping::detail::FormatError(
           "grouping: zero padding is not supported; use a fill such as "
           "{:0>8}");
     }
-    it = ParseNumber(it, end, nullptr);
-    // The fill, the alignment and the width are fmt's own, and so is how it
-    // counts the columns of the text.
-    fmt::format_parse_context padding(
-        fmt::string_view(begin, static_cast<std::size_t>(it - begin)));
-    text_formatter_.parse(padding);
+    const auto width = it;
+    it = ParseNumber(width, end, nullptr);
+    for (auto digit = width; digit != it; ++digit) padding[size++] = *digit;
+    fmt::format_parse_context padding_context(fmt::string_view(padding, size));
+    text_formatter_.parse(padding_context);
     if (it != end && *it == '.') {
       if constexpr (grouping::detail::IntegerTraits<T>::kGroupable) {
         grouping::detail::FormatError(
