@@ -9,8 +9,9 @@
 // way fmt counts its own text: a 3-byte U+202F separator is one column.
 //
 // Formatting into a fmt::memory_buffer or through an output iterator
-// allocates nothing, but for texts longer than the stack buffer (a precision
-// in the hundreds, or a long double beyond 1e300).
+// allocates nothing but what fmt allocates, unless the text is longer than a
+// kilobyte (a precision near a thousand, a long double past 1e700): such a
+// text is made as a string first.
 #pragma once
 
 #include <fmt/format.h>
@@ -45,8 +46,8 @@ constexpr bool IsAlign(char c) noexcept {
   return c == '<' || c == '>' || c == '^';
 }
 
-// The byte length of the UTF-8 character that starts with `lead`; 1 for a
-// byte that cannot start one, which fmt then treats as it treats any fill.
+// The byte length of the UTF-8 character that starts with `lead`; 1 for any
+// other byte.
 constexpr std::size_t CharacterSize(char lead) noexcept {
   const auto byte = static_cast<unsigned char>(lead);
   return byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;

@@ -16,11 +16,26 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using grouping::Styled;
+
+template <class T, class = void>
+struct CanStyle : std::false_type {};
+template <class T>
+struct CanStyle<T, std::void_t<decltype(Styled(std::declval<T>()))>>
+    : std::true_type {};
+
+// The types the library groups, and never a character or a truth value.
+static_assert(CanStyle<signed char>::value && CanStyle<unsigned char>::value);
+static_assert(CanStyle<std::size_t>::value && CanStyle<long double>::value);
+static_assert(!CanStyle<char>::value && !CanStyle<wchar_t>::value);
+static_assert(!CanStyle<char8_t>::value && !CanStyle<char32_t>::value);
+static_assert(!CanStyle<bool>::value && !CanStyle<const char*>::value);
 
 struct Case {
   std::string got;
@@ -89,31 +104,38 @@ TEST(FmtFormatter, WritesEveryNamedStyle) {
 
 TEST(FmtFormatter, WritesEveryIntegerType) {
   ExpectCases({
-    {fmt::format("{}", Styled(static_cast<signed char>(-128))), "-128"},
-        {fmt::format("{}", Styled(static_cast<unsigned char>(255))), "255"},
-        {fmt::format("{}", Styled(std::numeric_limits<short>::min())),
-         "-32,768"},
-        {fmt::format("{}", Styled(std::numeric_limits<unsigned short>::max())),
-         "65,535"},
-        {fmt::format("{}", Styled(std::numeric_limits<int>::min())),
-         "-2,147,483,648"},
-        {fmt::format("{}", Styled(std::numeric_limits<unsigned>::max())),
-         "4,294,967,295"},
-        {fmt::format("{}", Styled(0L)), "0"},
-        {fmt::format("{}", Styled(std::numeric_limits<std::int64_t>::min())),
-         "-9,223,372,036,854,775,808"},
-        {fmt::format("{}", Styled(std::numeric_limits<std::uint64_t>::max())),
-         "18,446,744,073,709,551,615"},
-        {fmt::format("{:>27}", Styled(std::numeric_limits<long long>::min())),
-         " -9,223,372,036,854,775,808"},
-#if defined(__SIZEOF_INT128__)
-        {fmt::format("{}", Styled(grouping::detail::Int128{1} << 127)),
-         "-170,141,183,460,469,231,731,687,303,715,884,105,728"},
-        {fmt::format("{}", Styled(~grouping::detail::Uint128{0})),
-         "340,282,366,920,938,463,463,374,607,431,768,211,455"},
-#endif
+      {fmt::format("{}", Styled(static_cast<signed char>(-128))), "-128"},
+      {fmt::format("{}", Styled(static_cast<unsigned char>(255))), "255"},
+      {fmt::format("{}", Styled(std::numeric_limits<short>::min())), "-32,768"},
+      {fmt::format("{}", Styled(std::numeric_limits<unsigned short>::max())),
+       "65,535"},
+      {fmt::format("{}", Styled(std::numeric_limits<int>::min())),
+       "-2,147,483,648"},
+      {fmt::format("{}", Styled(std::numeric_limits<unsigned>::max())),
+       "4,294,967,295"},
+      {fmt::format("{}", Styled(0L)), "0"},
+      {fmt::format("{}", Styled(std::numeric_limits<std::int64_t>::min())),
+       "-9,223,372,036,854,775,808"},
+      {fmt::format("{}", Styled(std::numeric_limits<std::uint64_t>::max())),
+       "18,446,744,073,709,551,615"},
+      {fmt::format("{:>27}", Styled(std::numeric_limits<long long>::min())),
+       " -9,223,372,036,854,775,808"},
   });
 }
+
+#if defined(__SIZEOF_INT128__)
+TEST(FmtFormatter, Writes128BitIntegers) {
+  __extension__ typedef __int128 Int128;
+  __extension__ typedef unsigned __int128 Uint128;
+  const Int128 most_negative = static_cast<Int128>(Uint128{1} << 127);
+  ExpectCases({
+      {fmt::format("{}", Styled(most_negative)),
+       "-170,141,183,460,469,231,731,687,303,715,884,105,728"},
+      {fmt::format("{:.>60}", Styled(~Uint128{0}, grouping::kGerman)),
+       ".........340.282.366.920.938.463.463.374.607.431.768.211.455"},
+  });
+}
+#endif
 
 TEST(FmtFormatter, WritesFloatsShortestOrFixed) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -154,11 +176,12 @@ TEST(FmtFormatter, WritesTextsLongerThanItsBuffer) {
   EXPECT_EQ(fmt::format("{}", Styled(largest, grouping::kFrench)), shortest);
   EXPECT_EQ(fmt::format("{:.2}", Styled(-largest)),
             grouping::Fixed(-largest, 2));
-  // The width still counts the separators as one column each.
-  const std::string padded = fmt::format("{:>8000}", Styled(largest));
-  const std::string text = grouping::Shortest(largest);
-  ASSERT_LT(text.size(), 8000u);
-  EXPECT_EQ(padded, std::string(8000 - text.size(), ' ') + text);
+  // Each 3-byte separator is still one column.
+  std::size_t columns = 0;
+  for (const char byte : shortest) columns += (byte & 0xc0) != 0x80 ? 1 : 0;
+  ASSERT_LT(columns, 8000u);
+  EXPECT_EQ(fmt::format("{:>8000}", Styled(largest, grouping::kFrench)),
+            std::string(8000 - columns, ' ') + shortest);
 }
 
 TEST(FmtFormatter, WritesThroughEveryKindOfOutput) {
@@ -189,28 +212,16 @@ TEST(FmtFormatter, WritesThroughEveryKindOfOutput) {
 }
 
 TEST(FmtFormatter, RejectsEverySpecOutsideFillAlignWidthPrecision) {
+  // A precision on an integer, a type, a sign, '#', 'L', zero padding, a
+  // dynamic width or precision, '{' as the fill, a precision without digits,
+  // an alignment after the width, numbers past int.
   const char* const on_integers[] = {
-      "{:.2}",         "{:<8.0}",  // an integer takes no precision
-      "{:d}",                      // no presentation type
-      "{: }",                      // no sign
-      "{:#}",                      // no alternate form
-      "{:L}",                      // no locale
-      "{:0}",          "{:08}",    // no zero padding
-      "{:{}}",                     // no dynamic width
-      "{:{<5}",                    // '{' is no fill
-      "{:2147483648}",             // beyond int
+      "{:.2}", "{:<8.0}", "{:d}",  "{: }",   "{:#}",          "{:L}",
+      "{:0}",  "{:08}",   "{:{}}", "{:{<5}", "{:2147483648}",
   };
   const char* const on_floats[] = {
-      "{:f}",
-      "{:.2f}",
-      "{:s}",
-      "{:+}",
-      "{:>08}",
-      "{:.{}}",  // no dynamic precision
-      "{:.}",    // a precision needs digits
-      "{:<5<}",
-      "{:<<<5}",  // the alignment goes before the width
-      "{:.99999999999}",
+      "{:f}",   "{:.2f}", "{:s}",   "{:+}",    "{:>08}",
+      "{:.{}}", "{:.}",   "{:<5<}", "{:<<<5}", "{:.99999999999}",
   };
   for (const char* format : on_integers) {
     EXPECT_THROW(
