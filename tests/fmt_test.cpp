@@ -2,6 +2,7 @@
 // own {:L} and glibc's printf under the matching locales.
 #include "grouping/fmt.hpp"
 
+#include <fmt/compile.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 
@@ -48,6 +49,9 @@ void ExpectCases(const std::vector<Case>& cases) {
   }
 }
 
+// U+FF0C fullwidth comma, U+FF0E fullwidth full stop.
+constexpr grouping::Style kFullwidth{"\uff0c", "\uff0e"};
+
 TEST(FmtFormatter, WritesTheStyleAndPadsToTheWidth) {
   ExpectCases({
       {fmt::format("{}", Styled(1234567)), "1,234,567"},
@@ -76,8 +80,14 @@ TEST(FmtFormatter, WritesTheStyleAndPadsToTheWidth) {
       {fmt::format("{:>8}", Styled(12345, grouping::kFrench)), "  12\u202f345"},
       {fmt::format("{:_<13.1}", Styled(-1234567.25, grouping::kSwiss)),
        "-1\u2019234\u2019567.2_"},
+      // fmt counts an East Asian wide character as two columns.
+      {fmt::format("{:>12}", Styled(1234567, kFullwidth)),
+       " 1\uff0c234\uff0c567"},
       {fmt::format("{0:>6}|{0:<6}|{1:^7.1}", Styled(123), Styled(4.25)),
        "   123|123   |  4.2  "},
+      {fmt::format(FMT_COMPILE("{:*>12.2}|{}"),
+                   Styled(-1234.5, grouping::kGerman), Styled(1234567)),
+       "***-1.234,50|1,234,567"},
   });
 }
 
