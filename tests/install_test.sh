@@ -5,6 +5,7 @@ set -euo pipefail
 build_dir=$1 source_dir=$2 work=$3
 read -ra cxx_flags <<<"${4:-}"  # the flags the library was built with
 expected="1,234,567 12,345.678"
+expected_fmt=$'1,234,567|   -1.234,50|12\xe2\x80\xaf345****'  # U+202F
 
 rm -rf "$work" && mkdir -p "$work"
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
@@ -14,6 +15,13 @@ cmake -S "$source_dir/tests/consumer" -B "$work/cmake-build" -G Ninja \
 cmake --build "$work/cmake-build" >/dev/null
 got=$("$work/cmake-build/consumer")
 [ "$got" = "$expected" ] || { echo "find_package consumer printed: $got"; exit 1; }
+if [ -x "$work/cmake-build/fmt_consumer" ]; then
+  got=$("$work/cmake-build/fmt_consumer")
+  [ "$got" = "$expected_fmt" ] || { echo "find_package fmt consumer printed: $got"; exit 1; }
+  echo "find_package fmt consumer printed: $got"
+else
+  echo "find_package found no fmt: fmt consumer skipped"
+fi
 
 pc_dir=$(dirname "$(find "$work/prefix" -name grouping.pc)")
 read -ra flags <<<"$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs grouping)"
@@ -21,3 +29,13 @@ c++ "${cxx_flags[@]}" "$source_dir/tests/consumer/main.cpp" "${flags[@]}" -o "$w
 got=$("$work/pkg-config-consumer")
 [ "$got" = "$expected" ] || { echo "pkg-config consumer printed: $got"; exit 1; }
 echo "both consumers printed: $got"
+
+if PKG_CONFIG_PATH=$pc_dir pkg-config --exists fmt; then
+  read -ra flags <<<"$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs grouping fmt)"
+  c++ "${cxx_flags[@]}" "$source_dir/tests/consumer/fmt_main.cpp" "${flags[@]}" -o "$work/pkg-config-fmt-consumer"
+  got=$("$work/pkg-config-fmt-consumer")
+  [ "$got" = "$expected_fmt" ] || { echo "pkg-config fmt consumer printed: $got"; exit 1; }
+  echo "pkg-config fmt consumer printed: $got"
+else
+  echo "pkg-config knows no fmt: fmt consumer skipped"
+fi
