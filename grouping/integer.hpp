@@ -152,16 +152,16 @@ inline char* WritePlainDigits(char* end, Unsigned value, int digits) noexcept {
 }
 
 // Writes the `digits` digits of `value` with `separators` separators of
-// kSeparatorSize bytes in `pattern`, ending at `end`; returns where they
-// begin. Every byte is written once, from the right.
-template <std::size_t kSeparatorSize, class Unsigned>
+// kSeparatorSize bytes, in groups of three or, after the first, kGroup
+// digits, ending at `end`; returns where they begin. Every byte is written
+// once, from the right. The sizes are constants, so that no division is a
+// hardware division.
+template <std::size_t kSeparatorSize, int kGroup, class Unsigned>
 inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
-                                int separators, Pattern pattern,
+                                int separators,
                                 const char* separator) noexcept {
   if (separators == 0) return WritePlainDigits(end, value, digits);
-  const bool indian = pattern == Pattern::kIndian;
-  const Unsigned base = indian ? 100 : 1000;
-  const int group = indian ? 2 : 3;
+  constexpr Unsigned kBase = kGroup == 3 ? 1000 : 100;
   {
     const Unsigned rest = value / 1000;
     end -= 3;
@@ -173,17 +173,28 @@ inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
     value = rest;
   }
   for (int i = 1; i < separators; ++i) {
-    const Unsigned rest = value / base;
-    end -= group;
-    std::memcpy(
-        end,
-        kDigits.entries[static_cast<unsigned>(value - rest * base)] + 4 - group,
-        static_cast<std::size_t>(group));
+    const Unsigned rest = value / kBase;
+    end -= kGroup;
+    std::memcpy(end,
+                kDigits.entries[static_cast<unsigned>(value - rest * kBase)] +
+                    4 - kGroup,
+                kGroup);
     end -= kSeparatorSize;
     std::memcpy(end, separator, kSeparatorSize);
     value = rest;
   }
-  return WritePlainDigits(end, value, digits - 3 - group * (separators - 1));
+  return WritePlainDigits(end, value, digits - 3 - kGroup * (separators - 1));
+}
+
+template <std::size_t kSeparatorSize, class Unsigned>
+inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
+                                int separators, Pattern pattern,
+                                const char* separator) noexcept {
+  return pattern == Pattern::kIndian
+             ? WriteGroupedDigits<kSeparatorSize, 2>(end, value, digits,
+                                                     separators, separator)
+             : WriteGroupedDigits<kSeparatorSize, 3>(end, value, digits,
+                                                     separators, separator);
 }
 
 template <class Unsigned>
