@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -30,6 +31,10 @@ struct NamedStyle {
   const char* locale;
   const grouping::Style* style;
 };
+
+void PrintTo(const NamedStyle& named, std::ostream* out) {
+  *out << named.locale;
+}
 
 std::string TestName(const testing::TestParamInfo<NamedStyle>& info) {
   std::string name = info.param.locale;
