@@ -104,6 +104,27 @@ std::vector<ValueSet<double>> DoubleSets(std::uint64_t seed) {
           {"1e-3 to 1e15", Decades(-3, 15, seed + 1)}};
 }
 
+// A result longer than std::string's inline buffer costs an allocation; the
+// separators make ours longer than the floor's more often.
+template <class Value, class Ours, class Floor>
+void NoteLongResults(Family<Value>& family, Ours ours, Floor floor) {
+  constexpr std::size_t kInline = std::string().capacity();
+  for (const auto& set : family.Sets()) {
+    std::size_t ours_long = 0, floor_long = 0;
+    for (const Value value : set.values) {
+      ours_long += ours(value).size() > kInline ? 1 : 0;
+      floor_long += floor(value).size() > kInline ? 1 : 0;
+    }
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "%s: %.0f%% of our results and %.0f%% of the floor's are "
+                  "longer than %zu characters and allocate",
+                  set.name.c_str(), 100.0 * ours_long / set.values.size(),
+                  100.0 * floor_long / set.values.size(), kInline);
+    family.Note(note);
+  }
+}
+
 // The locale under which a peer writes our text.
 struct PeerLocale {
   std::string label;   // in contender names
@@ -422,6 +443,8 @@ Family<std::uint32_t> IntegerStringFamily(std::uint64_t seed) {
                  })
                  .Matching(ours));
 #endif
+  NoteLongResults(family, grouping::IntString,
+                  [](std::uint32_t n) { return std::to_string(n); });
   return family;
 }
 
@@ -491,6 +514,14 @@ Family<double> DoubleStringFamily(std::uint64_t seed) {
           })
           .Matching(ours));
 #endif
+  NoteLongResults(
+      family, [](double x) { return grouping::DoubleString(x, 5, 3); },
+      [](double x) {
+        char buffer[64];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer,
+                                                 x, std::chars_format::fixed, 3)
+                                       .ptr);
+      });
   return family;
 }
 

@@ -105,6 +105,7 @@ void TableReporter::PrintFamily(const FamilyRecord& family) const {
   for (const auto& reason : family.left_out) {
     std::printf("left out: %s\n", reason.c_str());
   }
+  for (const auto& note : family.notes) std::printf("%s\n", note.c_str());
 }
 
 bool TableReporter::PrintTargets(

@@ -183,6 +183,7 @@ struct FamilyRecord {
   };
   std::vector<Member> contenders;
   std::vector<std::string> left_out;
+  std::vector<std::string> notes;
 };
 
 std::string BenchmarkName(const std::string& family, const std::string& set,
@@ -240,12 +241,16 @@ class Family {
     return ok;
   }
 
+  const std::vector<ValueSet<Value>>& Sets() const { return sets_; }
   const std::vector<Value>& Values(std::size_t set) const {
     return sets_.at(set).values;
   }
 
+  // Printed under the family's table.
+  void Note(std::string note) { notes_.push_back(std::move(note)); }
+
   FamilyRecord Register() const {
-    FamilyRecord record{name_, {}, {}, left_out_};
+    FamilyRecord record{name_, {}, {}, left_out_, notes_};
     for (const auto& contender : contenders_) {
       record.contenders.push_back(
           {contender.name, contender.role, Root(contender).name});
@@ -323,6 +328,7 @@ class Family {
   std::vector<ValueSet<Value>> sets_;
   std::vector<Contender<Value>> contenders_;
   std::vector<std::string> left_out_;
+  std::vector<std::string> notes_;
 };
 
 // A ratio of our time to a floor's, with the most it may be.
