@@ -220,7 +220,14 @@ class Family {
     for (auto& contender : contenders_) {
       if (contender.check == Check::kNotComparable) continue;
       const Contender<Value>* reference = Reference(contender);
-      if (reference == nullptr || reference == &contender) continue;
+      if (reference == nullptr) {
+        std::printf("ERROR in %s: %s: no contender named \"%s\"\n",
+                    name_.c_str(), contender.name.c_str(),
+                    contender.reference.c_str());
+        ok = false;
+        continue;
+      }
+      if (reference == &contender) continue;
       for (const auto& set : sets_) {
         const std::string mismatch = FirstMismatch(contender, *reference, set);
         if (mismatch.empty()) continue;
