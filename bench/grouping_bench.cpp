@@ -136,7 +136,7 @@ struct PeerLocale {
 
 const PeerLocale kUnitedStates{"en_US", "en_US.UTF-8", "en_US", "en_US.UTF-8"};
 
-const std::locale* CppLocaleOf(const PeerLocale& locale) {
+[[maybe_unused]] const std::locale* CppLocaleOf(const PeerLocale& locale) {
   return locale.cpp.empty() ? locale.cpp_locale : bench::CppLocale(locale.cpp);
 }
 
@@ -149,7 +149,8 @@ constexpr const char* PrintfGrouped() {
 
 template <class Integer>
 void AddIntegerPeers(Family<Integer>& family, const std::string& ours,
-                     const PeerLocale& locale, bool group_digits) {
+                     const PeerLocale& locale,
+                     [[maybe_unused]] bool group_digits) {
   const std::string in = " (" + locale.label + ")";
   if (!locale.c_name.empty()) {
     family.Add(IntoBuffer<Integer>(
