@@ -305,6 +305,16 @@ Family<Integer> IntegerFamily(const std::string& name, std::uint64_t seed) {
                    .DigitsOf(ours));
   }
 #endif
+  // The same digit writer without separators: what the grouping costs.
+  family.Add(
+      IntoBuffer<Integer>(
+          "grouping::GroupedToChars(n, kPlain)", Role::kOurs,
+          [](char* first, char* last, Integer n, auto sink) {
+            sink(
+                first,
+                grouping::GroupedToChars(first, last, n, grouping::kPlain).ptr);
+          })
+          .Unchecked());
   AddIntegerPeers(family, ours, kUnitedStates, true);
   return family;
 }
