@@ -172,6 +172,23 @@ inline std::string ValueText(std::uint32_t value) {
   return std::to_string(value);
 }
 
+// Bytes beyond ASCII as \xNN, so that a space and a no-break space differ
+// on the terminal.
+inline std::string Visible(const std::string& text) {
+  std::string visible;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      visible += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      visible += escaped;
+    }
+  }
+  return visible;
+}
+
 // What the tables need of a family once it is registered.
 struct FamilyRecord {
   std::string name;
@@ -321,8 +338,9 @@ class Family {
         got = contender.text(value);
       }
       if (got != expected) {
-        return "writes \"" + got + "\" for " + ValueText(value) + " where " +
-               reference.name + " writes \"" + reference.text(value) + "\"" +
+        return "writes \"" + Visible(got) + "\" for " + ValueText(value) +
+               " where " + reference.name + " writes \"" +
+               Visible(reference.text(value)) + "\"" +
                (contender.check == Check::kSameDigits
                     ? " (the digits must be equal)"
                     : "");
