@@ -1,366 +1,746 @@
-// Grouped numbers against the ungrouped floor and every peer a C++ developer
-// can pick. Every contender must write exactly what our routines write on
-// the whole input set before anything is timed.
+// Every entry point against the standard library's ungrouped conversion (the
+// floor) and the peers a user would pick instead, in one run. Every
+// contender must write exactly our text on the whole value set before
+// anything is timed; the floors must write our digits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <clocale>
+#include <cinttypes>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
-#include <iostream>
-#include <locale>
-#include <map>
-#include <new>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
+#include "allocation_report.hpp"
 #include "grouping/grouping.hpp"
+#include "harness.hpp"
+#include "peers.hpp"
 
 #if GROUPING_BENCH_HAVE_FMT
 #include <fmt/format.h>
 #endif
-#if GROUPING_BENCH_HAVE_ICU
-#include <unicode/locid.h>
-#include <unicode/numberformatter.h>
-#endif
-
-// Every heap allocation in the process, to check what the routines cost.
-namespace {
-std::size_t g_allocations = 0;
-}
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
+
+using bench::AsString;
+using bench::Family;
+using bench::IntoBuffer;
+using bench::Role;
+using bench::ValueSet;
 
 constexpr std::size_t kValues = 4096;
-constexpr const char* kGroupingLocale = "en_US.UTF-8";
 
-// Integers of every length from 1 to 10 digits, equally often, shuffled.
-std::vector<std::uint32_t> MakeIntegers() {
-  std::mt19937_64 rng(20261222);
-  std::vector<std::uint32_t> values;
+// Every count of digits from 1 to the type's most equally often (the first
+// 4096 % count counts once more), shuffled; signed values take either sign.
+template <class Integer>
+std::vector<Integer> EveryDigitCount(std::uint64_t seed) {
+  using Limits = std::numeric_limits<Integer>;
+  constexpr int kMaxDigits = Limits::digits10 + 1;
+  constexpr auto kMax = static_cast<std::uint64_t>(Limits::max());
+  std::mt19937_64 rng(seed);
+  std::vector<Integer> values;
   for (std::size_t i = 0; i < kValues; ++i) {
-    const int digits = 1 + static_cast<int>(i % 10);
-    const std::uint64_t low =
-        digits == 1 ? 0 : static_cast<std::uint64_t>(std::pow(10, digits - 1));
-    const std::uint64_t high = std::min<std::uint64_t>(
-        static_cast<std::uint64_t>(std::pow(10, digits)) - 1, 4294967295u);
-    values.push_back(static_cast<std::uint32_t>(
-        std::uniform_int_distribution<std::uint64_t>(low, high)(rng)));
+    const int digits = 1 + static_cast<int>(i % kMaxDigits);
+    std::uint64_t low = 1;
+    for (int d = 1; d < digits; ++d) low *= 10;
+    const std::uint64_t high = digits == kMaxDigits ? kMax : low * 10 - 1;
+    if (digits == 1) low = 0;
+    const std::uint64_t magnitude =
+        std::uniform_int_distribution<std::uint64_t>(low, high)(rng);
+    const bool negative = Limits::is_signed && (rng() & 1) != 0;
+    values.push_back(negative ? static_cast<Integer>(0 - magnitude)
+                              : static_cast<Integer>(magnitude));
   }
   std::shuffle(values.begin(), values.end(), rng);
   return values;
 }
 
-// Magnitudes from 1 to 10^9, spread evenly over the decades, both signs.
-std::vector<double> MakeDoubles() {
-  std::mt19937_64 rng(20261223);
-  std::uniform_real_distribution<double> decade(0.0, 9.0);
+// Uniformly random over the whole type: nearly all have the most digits.
+template <class Integer>
+std::vector<Integer> UniformBits(std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<Integer> draw(
+      std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max());
+  std::vector<Integer> values;
+  for (std::size_t i = 0; i < kValues; ++i) values.push_back(draw(rng));
+  return values;
+}
+
+// Magnitudes spread evenly over the decades from 10^low to 10^high, both
+// signs, with all 53 bits of precision: 1 to 1e9 is the range people group;
+// 1e-3 to 1e15 adds the fractions and every integer length a double holds
+// exactly.
+std::vector<double> Decades(int low, int high, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> exponent(low, high);
   std::vector<double> values;
   for (std::size_t i = 0; i < kValues; ++i) {
-    const double magnitude = std::pow(10.0, decade(rng));
-    values.push_back(rng() & 1 ? -magnitude : magnitude);
+    const double magnitude = std::pow(10.0, exponent(rng));
+    values.push_back((rng() & 1) != 0 ? -magnitude : magnitude);
   }
   return values;
 }
 
-const std::vector<std::uint32_t>& Integers() {
-  static const auto values = MakeIntegers();
-  return values;
-}
-const std::vector<double>& Doubles() {
-  static const auto values = MakeDoubles();
-  return values;
-}
-
-template <typename Value>
-using Formatter = std::string (*)(Value);
-
-template <typename Value>
-struct Contender {
-  std::string name;
-  Formatter<Value> format;
-  bool is_ours = false;
-  bool is_floor = false;  // ungrouped: the cost of writing the digits at all
-};
-
-std::string ToCharsInteger(std::uint32_t n) {
-  char buffer[16];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
-  return std::string(buffer, end);
+template <class Integer>
+std::vector<ValueSet<Integer>> IntegerSets(std::uint64_t seed) {
+  return {{"every digit count", EveryDigitCount<Integer>(seed)},
+          {std::to_string(std::numeric_limits<Integer>::digits +
+                          std::numeric_limits<Integer>::is_signed) +
+               "-bit uniform",
+           UniformBits<Integer>(seed + 1)}};
 }
 
-std::string ToCharsFixed3(double x) {
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, x,
-                                 std::chars_format::fixed, 3)
-                       .ptr;
-  return std::string(buffer, end);
+std::vector<ValueSet<double>> DoubleSets(std::uint64_t seed) {
+  return {{"1 to 1e9", Decades(0, 9, seed)},
+          {"1e-3 to 1e15", Decades(-3, 15, seed + 1)}};
 }
 
-bool HaveGroupingLocale() {
-  static const bool have = [] {
-    try {
-      std::locale probe(kGroupingLocale);
-      return std::setlocale(LC_NUMERIC, kGroupingLocale) != nullptr;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }();
-  return have;
-}
-
-const std::locale& GroupingLocale() {
-  static const std::locale locale(kGroupingLocale);
-  return locale;
-}
-
-std::vector<Contender<std::uint32_t>> IntegerContenders() {
-  std::vector<Contender<std::uint32_t>> contenders;
-  contenders.push_back({"grouping::IntString", grouping::IntString, true});
-  contenders.push_back(
-      {"std::to_chars (no grouping)", ToCharsInteger, false, true});
-  if (HaveGroupingLocale()) {
-    contenders.push_back(
-        {"snprintf %'u", [](std::uint32_t n) {
-           char buffer[32];
-           const int length = std::snprintf(buffer, sizeof buffer, "%'u", n);
-           return std::string(buffer, static_cast<std::size_t>(length));
-         }});
-    contenders.push_back(
-        {"std::ostringstream, grouping locale", [](std::uint32_t n) {
-           std::ostringstream out;
-           out.imbue(GroupingLocale());
-           out << n;
-           return out.str();
-         }});
-  } else {
-    std::cout
-        << "left out: snprintf and std::ostringstream with a grouping locale ("
-        << kGroupingLocale << " is not installed; locale-gen makes it)\n";
-  }
-#if GROUPING_BENCH_HAVE_FMT
-  contenders.push_back({"fmt::group_digits", [](std::uint32_t n) {
-                          return fmt::format("{}", fmt::group_digits(n));
-                        }});
-  if (HaveGroupingLocale()) {
-    contenders.push_back({"fmt::format {:L}", [](std::uint32_t n) {
-                            return fmt::format(GroupingLocale(), "{:L}", n);
-                          }});
-  }
-#else
-  std::cout << "left out: fmt (not found; Debian's libfmt-dev has it)\n";
-#endif
-#if GROUPING_BENCH_HAVE_ICU
-  contenders.push_back(
-      {"ICU NumberFormatter", [](std::uint32_t n) {
-         static const auto formatter =
-             icu::number::NumberFormatter::withLocale(icu::Locale::getUS());
-         UErrorCode status = U_ZERO_ERROR;
-         std::string text;
-         formatter.formatInt(n, status).toString(status).toUTF8String(text);
-         return text;
-       }});
-#else
-  std::cout << "left out: ICU (not found; Debian's libicu-dev has it)\n";
-#endif
-  return contenders;
-}
-
-std::vector<Contender<double>> DoubleContenders() {
-  std::vector<Contender<double>> contenders;
-  contenders.push_back(
-      {"grouping::DoubleString(x, 5, 3)",
-       [](double x) { return grouping::DoubleString(x, 5, 3); }, true});
-  contenders.push_back(
-      {"std::to_chars fixed 3 (no grouping)", ToCharsFixed3, false, true});
-  if (HaveGroupingLocale()) {
-    contenders.push_back(
-        {"snprintf %'5.3f", [](double x) {
-           char buffer[64];
-           const int length = std::snprintf(buffer, sizeof buffer, "%'5.3f", x);
-           return std::string(buffer, static_cast<std::size_t>(length));
-         }});
-    contenders.push_back({"std::ostringstream, grouping locale", [](double x) {
-                            std::ostringstream out;
-                            out.imbue(GroupingLocale());
-                            out << std::fixed << std::setprecision(3)
-                                << std::setw(5) << x;
-                            return out.str();
-                          }});
-  }
-#if GROUPING_BENCH_HAVE_FMT
-  if (HaveGroupingLocale()) {
-    contenders.push_back({"fmt::format {:5.3Lf}", [](double x) {
-                            return fmt::format(GroupingLocale(), "{:5.3Lf}", x);
-                          }});
-  }
-#endif
-#if GROUPING_BENCH_HAVE_ICU
-  contenders.push_back(
-      {"ICU NumberFormatter, 3 decimals", [](double x) {
-         static const auto formatter =
-             icu::number::NumberFormatter::withLocale(icu::Locale::getUS())
-                 .precision(icu::number::Precision::fixedFraction(3));
-         UErrorCode status = U_ZERO_ERROR;
-         std::string text;
-         formatter.formatDouble(x, status).toString(status).toUTF8String(text);
-         return text;
-       }});
-#endif
-  return contenders;
-}
-
-// Same work or no comparison: a contender that writes anything else is
-// dropped, loudly.
-template <typename Value>
-void KeepThoseThatAgree(std::vector<Contender<Value>>& contenders,
-                        const std::vector<Value>& values) {
-  const auto& ours = contenders.front();
-  std::erase_if(contenders, [&](const Contender<Value>& contender) {
-    if (contender.is_ours || contender.is_floor) return false;
-    for (const Value value : values) {
-      const std::string expected = ours.format(value);
-      const std::string got = contender.format(value);
-      if (got != expected) {
-        std::cout << "left out: " << contender.name << " writes \"" << got
-                  << "\" where " << ours.name << " writes \"" << expected
-                  << "\"\n";
-        return true;
-      }
-    }
-    return false;
-  });
-}
-
-template <typename Value>
-void RegisterAll(const char* family,
-                 const std::vector<Contender<Value>>& contenders,
-                 const std::vector<Value>& values) {
-  for (const auto& contender : contenders) {
-    benchmark::RegisterBenchmark(
-        (std::string(family) + "/" + contender.name).c_str(),
-        [format = contender.format, &values](benchmark::State& state) {
-          for (auto _ : state) {
-            for (const Value value : values) {
-              std::string text = format(value);
-              benchmark::DoNotOptimize(text.data());
-              benchmark::ClobberMemory();
-            }
-          }
-          state.SetItemsProcessed(state.iterations() *
-                                  static_cast<std::int64_t>(values.size()));
-        });
-  }
-}
-
-// Our routines must not allocate for results that fit std::string's inline
-// buffer, and must allocate exactly once for longer ones.
-bool CheckAllocations() {
+// A result longer than std::string's inline buffer costs an allocation; the
+// separators make ours longer than the floor's more often.
+template <class Value, class Ours, class Floor>
+void NoteLongResults(Family<Value>& family, Ours ours, Floor floor) {
   constexpr std::size_t kInline = std::string().capacity();
-  std::size_t inline_results = 0, long_results = 0, bad = 0;
-  const auto check = [&](auto make) {
-    const std::size_t before = g_allocations;
-    const std::string text = make();
-    const std::size_t made = g_allocations - before;
-    const std::size_t expected = text.size() <= kInline ? 0 : 1;
-    (text.size() <= kInline ? inline_results : long_results) += 1;
-    if (made != expected) ++bad;
-  };
-  for (const auto n : Integers()) check([n] { return grouping::IntString(n); });
-  for (const auto x : Doubles()) {
-    check([x] { return grouping::DoubleString(x, 5, 3); });
-    check([x] { return grouping::DoubleString(x * 1e12, 0, 2); });
-    check([x] { return grouping::DoubleString(x * 1e290, 5, 3); });
-    check([x] { return grouping::DoubleString(x, -30, 3); });
-    check([x] { return grouping::DoubleString(x, 5, 1500); });
+  for (const auto& set : family.Sets()) {
+    std::size_t ours_long = 0, floor_long = 0;
+    for (const Value value : set.values) {
+      ours_long += ours(value).size() > kInline ? 1 : 0;
+      floor_long += floor(value).size() > kInline ? 1 : 0;
+    }
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "%s: %.0f%% of our results and %.0f%% of the floor's are "
+                  "longer than %zu characters and allocate",
+                  set.name.c_str(), 100.0 * ours_long / set.values.size(),
+                  100.0 * floor_long / set.values.size(), kInline);
+    family.Note(note);
   }
-  std::cout << "heap allocations: " << inline_results << " results of at most "
-            << kInline << " characters, " << long_results << " longer; "
-            << (bad == 0 ? "none and exactly one respectively, as required"
-                         : std::to_string(bad) + " results allocated otherwise")
-            << "\n";
-  return bad == 0;
 }
 
-// Prints the summary table from the median of the repetitions, or from the
-// single run when there are none.
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  // Only the table is printed, after all runs.
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const bool median =
-          run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || run.run_type == Run::RT_Iteration) {
-        medians_[run.run_name.function_name] =
-            run.GetAdjustedRealTime() / static_cast<double>(kValues);
-      }
-    }
-  }
-
-  template <typename Value>
-  void PrintTable(const char* family,
-                  const std::vector<Contender<Value>>& contenders) {
-    if (medians_.empty()) return;
-    double floor = 0, ours = 0, best_peer = 0;
-    for (const auto& contender : contenders) {
-      const double ns = medians_[std::string(family) + "/" + contender.name];
-      if (contender.is_floor) floor = ns;
-      if (contender.is_ours) ours = ns;
-      if (!contender.is_floor && !contender.is_ours &&
-          (best_peer == 0 || ns < best_peer))
-        best_peer = ns;
-    }
-    std::printf("\n%-44s %12s %14s\n", family, "ns/value", "x floor");
-    for (const auto& contender : contenders) {
-      const double ns = medians_[std::string(family) + "/" + contender.name];
-      std::printf("%-44s %12.1f %14.2f\n", contender.name.c_str(), ns,
-                  ns / floor);
-    }
-    if (best_peer > 0) {
-      std::printf("%s is %.1f times faster than the best grouping peer\n",
-                  contenders.front().name.c_str(), best_peer / ours);
-    }
-  }
-
- private:
-  std::map<std::string, double> medians_;
+// The locale under which a peer writes our text.
+struct PeerLocale {
+  std::string label;   // in contender names
+  std::string c_name;  // for printf; empty: none
+  const char* icu;     // nullptr: none
+  std::string cpp;     // for fmt and streams; empty: `cpp_locale`
+  const std::locale* cpp_locale = nullptr;
 };
+
+const PeerLocale kUnitedStates{"en_US", "en_US.UTF-8", "en_US", "en_US.UTF-8"};
+
+[[maybe_unused]] const std::locale* CppLocaleOf(const PeerLocale& locale) {
+  return locale.cpp.empty() ? locale.cpp_locale : bench::CppLocale(locale.cpp);
+}
+
+template <class Integer>
+constexpr const char* PrintfGrouped() {
+  if constexpr (std::is_same_v<Integer, std::uint32_t>) return "%'" PRIu32;
+  if constexpr (std::is_same_v<Integer, std::uint64_t>) return "%'" PRIu64;
+  if constexpr (std::is_same_v<Integer, std::int64_t>) return "%'" PRId64;
+}
+
+template <class Integer>
+void AddIntegerPeers(Family<Integer>& family, const std::string& ours,
+                     const PeerLocale& locale,
+                     [[maybe_unused]] bool group_digits) {
+  const std::string in = " (" + locale.label + ")";
+  if (!locale.c_name.empty()) {
+    family.Add(IntoBuffer<Integer>(
+                   std::string("snprintf ") + PrintfGrouped<Integer>() + in,
+                   Role::kPeer,
+                   [](char* first, char* last, Integer n, auto sink) {
+                     const int length = std::snprintf(
+                         first, static_cast<std::size_t>(last - first),
+                         PrintfGrouped<Integer>(), n);
+                     sink(first, first + length);
+                   })
+                   .Matching(ours)
+                   .UnderCLocale(locale.c_name));
+  }
+#if GROUPING_BENCH_HAVE_FMT
+  if (const std::locale* cpp = CppLocaleOf(locale)) {
+    family.Add(IntoBuffer<Integer>(
+                   "fmt::format_to {:L}" + in, Role::kPeer,
+                   [cpp](char* first, char*, Integer n, auto sink) {
+                     sink(first, fmt::format_to(first, *cpp, "{:L}", n));
+                   })
+                   .Matching(ours));
+  } else {
+    family.LeaveOut("fmt::format_to {:L}" + in,
+                    locale.cpp + " is not installed (locale-gen makes it)");
+  }
+  if (group_digits) {
+    family.Add(IntoBuffer<Integer>(
+                   "fmt::format_to fmt::group_digits", Role::kPeer,
+                   [](char* first, char*, Integer n, auto sink) {
+                     sink(first,
+                          fmt::format_to(first, "{}", fmt::group_digits(n)));
+                   })
+                   .Matching(ours));
+  }
+#endif
+#if GROUPING_BENCH_HAVE_ICU
+  if (locale.icu != nullptr) {
+    // ICU takes 64-bit integers signed; larger ones as decimal text.
+    constexpr bool kAsText = std::is_same_v<Integer, std::uint64_t>;
+    family.Add(
+        IntoBuffer<Integer>(
+            (kAsText ? "ICU formatDecimal of std::to_chars" : "ICU formatInt") +
+                in,
+            Role::kPeer,
+            [formatter = bench::IcuFormatter(locale.icu)](
+                char* first, char* last, Integer n, auto sink) {
+              UErrorCode status = U_ZERO_ERROR;
+              if constexpr (kAsText) {
+                char digits[24];
+                const char* end =
+                    std::to_chars(digits, digits + sizeof digits, n).ptr;
+                sink(first,
+                     bench::IcuToChars(
+                         formatter.formatDecimal(
+                             icu::StringPiece(digits, static_cast<std::int32_t>(
+                                                          end - digits)),
+                             status),
+                         first, last));
+              } else {
+                sink(first, bench::IcuToChars(formatter.formatInt(n, status),
+                                              first, last));
+              }
+            })
+            .Matching(ours));
+  }
+#endif
+}
+
+template <int kDecimals>
+constexpr const char* PrintfFixed() {
+  static_assert(kDecimals == 2 || kDecimals == 3);
+  return kDecimals == 2 ? "%'.2f" : "%'.3f";
+}
+
+template <int kDecimals>
+void AddFixedPeers(Family<double>& family, const std::string& ours,
+                   const PeerLocale& locale) {
+  const std::string in = " (" + locale.label + ")";
+  if (!locale.c_name.empty()) {
+    family.Add(IntoBuffer<double>(
+                   std::string("snprintf ") + PrintfFixed<kDecimals>() + in,
+                   Role::kPeer,
+                   [](char* first, char* last, double x, auto sink) {
+                     const int length = std::snprintf(
+                         first, static_cast<std::size_t>(last - first),
+                         PrintfFixed<kDecimals>(), x);
+                     sink(first, first + length);
+                   })
+                   .Matching(ours)
+                   .UnderCLocale(locale.c_name));
+  }
+#if GROUPING_BENCH_HAVE_FMT
+  const std::string fmt_name = std::string("fmt::format_to {:.") +
+                               std::to_string(kDecimals) + "Lf}" + in;
+  if (const std::locale* cpp = CppLocaleOf(locale)) {
+    family.Add(IntoBuffer<double>(
+                   fmt_name, Role::kPeer,
+                   [cpp](char* first, char*, double x, auto sink) {
+                     if constexpr (kDecimals == 2) {
+                       sink(first, fmt::format_to(first, *cpp, "{:.2Lf}", x));
+                     } else {
+                       sink(first, fmt::format_to(first, *cpp, "{:.3Lf}", x));
+                     }
+                   })
+                   .Matching(ours));
+  } else {
+    family.LeaveOut(fmt_name,
+                    locale.cpp + " is not installed (locale-gen makes it)");
+  }
+#endif
+#if GROUPING_BENCH_HAVE_ICU
+  if (locale.icu != nullptr) {
+    family.Add(
+        IntoBuffer<double>(
+            "ICU formatDouble, " + std::to_string(kDecimals) + " decimals" + in,
+            Role::kPeer,
+            [formatter = bench::IcuFormatter(locale.icu, kDecimals)](
+                char* first, char* last, double x, auto sink) {
+              UErrorCode status = U_ZERO_ERROR;
+              sink(first, bench::IcuToChars(formatter.formatDouble(x, status),
+                                            first, last));
+            })
+            .Matching(ours));
+  }
+#endif
+}
+
+template <class Integer>
+Family<Integer> IntegerFamily(const std::string& name, std::uint64_t seed) {
+  Family<Integer> family(name, IntegerSets<Integer>(seed));
+  const std::string ours = "grouping::GroupedToChars";
+  family.Add(IntoBuffer<Integer>(
+      ours, Role::kOurs, [](char* first, char* last, Integer n, auto sink) {
+        sink(first, grouping::GroupedToChars(first, last, n).ptr);
+      }));
+  family.Add(
+      IntoBuffer<Integer>("std::to_chars", Role::kFloor,
+                          [](char* first, char* last, Integer n, auto sink) {
+                            sink(first, std::to_chars(first, last, n).ptr);
+                          })
+          .DigitsOf(ours));
+#if GROUPING_BENCH_HAVE_FMT
+  if constexpr (std::is_same_v<Integer, std::uint32_t>) {
+    // Writes into its own member buffer; the text is read from there.
+    family.Add(IntoBuffer<Integer>("fmt::format_int", Role::kFloor,
+                                   [](char*, char*, Integer n, auto sink) {
+                                     const fmt::format_int text(n);
+                                     sink(text.data(),
+                                          text.data() + text.size());
+                                   })
+                   .DigitsOf(ours));
+  }
+#endif
+  // The same digit writer without separators: what the grouping costs.
+  family.Add(
+      IntoBuffer<Integer>(
+          "grouping::GroupedToChars(n, kPlain)", Role::kOurs,
+          [](char* first, char* last, Integer n, auto sink) {
+            sink(
+                first,
+                grouping::GroupedToChars(first, last, n, grouping::kPlain).ptr);
+          })
+          .Unchecked());
+  AddIntegerPeers(family, ours, kUnitedStates, true);
+  return family;
+}
+
+template <int kDecimals>
+Family<double> FixedFamily(std::uint64_t seed) {
+  Family<double> family(
+      "double, " + std::to_string(kDecimals) + " decimals, into a buffer",
+      DoubleSets(seed));
+  const std::string ours =
+      "grouping::FixedToChars(x, " + std::to_string(kDecimals) + ")";
+  family.Add(IntoBuffer<double>(
+      ours, Role::kOurs, [](char* first, char* last, double x, auto sink) {
+        sink(first, grouping::FixedToChars(first, last, x, kDecimals).ptr);
+      }));
+  family.Add(IntoBuffer<double>(
+                 "std::to_chars(x, fixed, " + std::to_string(kDecimals) + ")",
+                 Role::kFloor,
+                 [](char* first, char* last, double x, auto sink) {
+                   sink(first,
+                        std::to_chars(first, last, x, std::chars_format::fixed,
+                                      kDecimals)
+                            .ptr);
+                 })
+                 .DigitsOf(ours));
+  AddFixedPeers<kDecimals>(family, ours, kUnitedStates);
+  return family;
+}
+
+Family<double> ShortestFamily(std::uint64_t seed) {
+  Family<double> family("double, shortest, into a buffer", DoubleSets(seed));
+  const std::string ours = "grouping::ShortestToChars(x)";
+  family.Add(IntoBuffer<double>(
+      ours, Role::kOurs, [](char* first, char* last, double x, auto sink) {
+        sink(first, grouping::ShortestToChars(first, last, x).ptr);
+      }));
+  family.Add(
+      IntoBuffer<double>(
+          "std::to_chars(x, fixed)", Role::kFloor,
+          [](char* first, char* last, double x, auto sink) {
+            sink(first,
+                 std::to_chars(first, last, x, std::chars_format::fixed).ptr);
+          })
+          .DigitsOf(ours));
+  family.LeaveOut("snprintf",
+                  "printf has no shortest round-trip conversion (%.17g writes "
+                  "17 digits, %g 6)");
+#if GROUPING_BENCH_HAVE_FMT
+  if (const std::locale* cpp = bench::CppLocale(kUnitedStates.cpp)) {
+    family.Add(IntoBuffer<double>(
+                   "fmt::format_to {:L} (en_US)", Role::kPeer,
+                   [cpp](char* first, char*, double x, auto sink) {
+                     sink(first, fmt::format_to(first, *cpp, "{:L}", x));
+                   })
+                   .Matching(ours));
+  }
+#endif
+#if GROUPING_BENCH_HAVE_ICU
+  family.Add(IntoBuffer<double>(
+                 "ICU formatDouble, unlimited precision (en_US)", Role::kPeer,
+                 [formatter = bench::IcuShortestFormatter(kUnitedStates.icu)](
+                     char* first, char* last, double x, auto sink) {
+                   UErrorCode status = U_ZERO_ERROR;
+                   sink(first,
+                        bench::IcuToChars(formatter.formatDouble(x, status),
+                                          first, last));
+                 })
+                 .Matching(ours));
+#endif
+  return family;
+}
+
+Family<std::uint32_t> IntegerStringFamily(std::uint64_t seed) {
+  Family<std::uint32_t> family("std::uint32_t as a std::string",
+                               IntegerSets<std::uint32_t>(seed));
+  const std::string ours = "grouping::IntString";
+  family.Add(AsString<std::uint32_t>(ours, Role::kOurs, grouping::IntString));
+  family.Add(AsString<std::uint32_t>(
+                 "grouping::Grouped", Role::kOurs,
+                 [](std::uint32_t n) { return grouping::Grouped(n); })
+                 .Matching(ours));
+  family.Add(AsString<std::uint32_t>(
+                 "std::to_chars, then std::string", Role::kFloor,
+                 [](std::uint32_t n) {
+                   char buffer[16];
+                   return std::string(
+                       buffer,
+                       std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+                 })
+                 .DigitsOf(ours));
+  const std::locale* cpp = bench::CppLocale(kUnitedStates.cpp);
+  if (bench::ThreadCLocale::Exists(kUnitedStates.c_name)) {
+    family.Add(
+        AsString<std::uint32_t>(
+            "snprintf %'u, then std::string (en_US)", Role::kPeer,
+            [](std::uint32_t n) {
+              char buffer[32];
+              const int length = std::snprintf(buffer, sizeof buffer, "%'u", n);
+              return std::string(buffer, static_cast<std::size_t>(length));
+            })
+            .Matching(ours)
+            .UnderCLocale(kUnitedStates.c_name));
+  }
+  if (cpp != nullptr) {
+    family.Add(AsString<std::uint32_t>("std::ostringstream (en_US)",
+                                       Role::kPeer,
+                                       [cpp](std::uint32_t n) {
+                                         std::ostringstream out;
+                                         out.imbue(*cpp);
+                                         out << n;
+                                         return out.str();
+                                       })
+                   .Matching(ours));
+  }
+#if GROUPING_BENCH_HAVE_FMT
+  if (cpp != nullptr) {
+    family.Add(AsString<std::uint32_t>("fmt::format {:L} (en_US)", Role::kPeer,
+                                       [cpp](std::uint32_t n) {
+                                         return fmt::format(*cpp, "{:L}", n);
+                                       })
+                   .Matching(ours));
+  }
+  family.Add(
+      AsString<std::uint32_t>("fmt::format fmt::group_digits", Role::kPeer,
+                              [](std::uint32_t n) {
+                                return fmt::format("{}", fmt::group_digits(n));
+                              })
+          .Matching(ours));
+#endif
+#if GROUPING_BENCH_HAVE_ICU
+  family.Add(AsString<std::uint32_t>(
+                 "ICU formatInt, toUTF8String (en_US)", Role::kPeer,
+                 [formatter =
+                      bench::IcuFormatter(kUnitedStates.icu)](std::uint32_t n) {
+                   UErrorCode status = U_ZERO_ERROR;
+                   return bench::IcuString(formatter.formatInt(n, status));
+                 })
+                 .Matching(ours));
+#endif
+  NoteLongResults(family, grouping::IntString,
+                  [](std::uint32_t n) { return std::to_string(n); });
+  return family;
+}
+
+Family<double> DoubleStringFamily(std::uint64_t seed) {
+  Family<double> family("double, 3 decimals, as a std::string",
+                        DoubleSets(seed));
+  // No value in the sets is shorter than 5 characters, so the width of 5
+  // adds no padding and every contender writes the same text.
+  const std::string ours = "grouping::DoubleString(x, 5, 3)";
+  family.Add(AsString<double>(ours, Role::kOurs, [](double x) {
+    return grouping::DoubleString(x, 5, 3);
+  }));
+  family.Add(
+      AsString<double>("grouping::Fixed(x, 3)", Role::kOurs, [](double x) {
+        return grouping::Fixed(x, 3);
+      }).Matching(ours));
+  family.Add(AsString<double>(
+                 "std::to_chars(x, fixed, 3), then std::string", Role::kFloor,
+                 [](double x) {
+                   char buffer[64];
+                   return std::string(
+                       buffer, std::to_chars(buffer, buffer + sizeof buffer, x,
+                                             std::chars_format::fixed, 3)
+                                   .ptr);
+                 })
+                 .DigitsOf(ours));
+  const std::locale* cpp = bench::CppLocale(kUnitedStates.cpp);
+  if (bench::ThreadCLocale::Exists(kUnitedStates.c_name)) {
+    family.Add(AsString<double>(
+                   "snprintf %'5.3f, then std::string (en_US)", Role::kPeer,
+                   [](double x) {
+                     char buffer[64];
+                     const int length =
+                         std::snprintf(buffer, sizeof buffer, "%'5.3f", x);
+                     return std::string(buffer,
+                                        static_cast<std::size_t>(length));
+                   })
+                   .Matching(ours)
+                   .UnderCLocale(kUnitedStates.c_name));
+  }
+  if (cpp != nullptr) {
+    family.Add(AsString<double>("std::ostringstream (en_US)", Role::kPeer,
+                                [cpp](double x) {
+                                  std::ostringstream out;
+                                  out.imbue(*cpp);
+                                  out << std::fixed << std::setprecision(3)
+                                      << std::setw(5) << x;
+                                  return out.str();
+                                })
+                   .Matching(ours));
+  }
+#if GROUPING_BENCH_HAVE_FMT
+  if (cpp != nullptr) {
+    family.Add(AsString<double>(
+                   "fmt::format {:5.3Lf} (en_US)", Role::kPeer,
+                   [cpp](double x) { return fmt::format(*cpp, "{:5.3Lf}", x); })
+                   .Matching(ours));
+  }
+#endif
+#if GROUPING_BENCH_HAVE_ICU
+  family.Add(
+      AsString<double>(
+          "ICU formatDouble, toUTF8String (en_US)", Role::kPeer,
+          [formatter = bench::IcuFormatter(kUnitedStates.icu, 3)](double x) {
+            UErrorCode status = U_ZERO_ERROR;
+            return bench::IcuString(formatter.formatDouble(x, status));
+          })
+          .Matching(ours));
+#endif
+  NoteLongResults(
+      family, [](double x) { return grouping::DoubleString(x, 5, 3); },
+      [](double x) {
+        char buffer[64];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer,
+                                                 x, std::chars_format::fixed, 3)
+                                       .ptr);
+      });
+  return family;
+}
+
+// The named styles, each against the same call in kEnglish and against the
+// peers under the locale that writes the same text.
+struct StyleFamilies {
+  Family<std::uint64_t> integers{"std::uint64_t into a buffer, by style",
+                                 {IntegerSets<std::uint64_t>(70).front()}};
+  Family<double> fixed{"double, 2 decimals, into a buffer, by style",
+                       {DoubleSets(80).front()}};
+  std::vector<std::string> names;
+
+  static std::string IntegerName(const std::string& style) {
+    return "grouping::GroupedToChars(n, " + style + ")";
+  }
+  static std::string FixedName(const std::string& style) {
+    return "grouping::FixedToChars(x, 2, " + style + ")";
+  }
+
+  template <const grouping::Style& kStyle>
+  void Add(const std::string& style, Role role) {
+    if (role == Role::kOurs) names.push_back(style);
+    integers.Add(
+        IntoBuffer<std::uint64_t>(
+            IntegerName(style), role,
+            [](char* first, char* last, std::uint64_t n, auto sink) {
+              sink(first, grouping::GroupedToChars(first, last, n, kStyle).ptr);
+            })
+            .Unchecked());
+    fixed.Add(IntoBuffer<double>(
+                  FixedName(style), role,
+                  [](char* first, char* last, double x, auto sink) {
+                    sink(first,
+                         grouping::FixedToChars(first, last, x, 2, kStyle).ptr);
+                  })
+                  .Unchecked());
+  }
+
+  void AddPeers(const std::string& style, const PeerLocale& locale) {
+    AddIntegerPeers(integers, IntegerName(style), locale, false);
+    AddFixedPeers<2>(fixed, FixedName(style), locale);
+  }
+};
+
+StyleFamilies MakeStyleFamilies() {
+  StyleFamilies styles;
+  styles.Add<grouping::kEnglish>("kEnglish", Role::kFloor);
+
+  styles.Add<grouping::kGerman>("kGerman", Role::kOurs);
+  styles.AddPeers("kGerman", {"de_DE", "de_DE.UTF-8", "de_DE", "de_DE.UTF-8"});
+  styles.Add<grouping::kFrench>("kFrench", Role::kOurs);
+  styles.AddPeers("kFrench", {"fr_FR", "fr_FR.UTF-8", "fr_FR", "fr_FR.UTF-8"});
+  styles.Add<grouping::kSwiss>("kSwiss", Role::kOurs);
+  styles.AddPeers("kSwiss", {"de_CH", "de_CH.UTF-8", "de_CH", "de_CH.UTF-8"});
+  styles.Add<grouping::kIndian>("kIndian", Role::kOurs);
+  styles.AddPeers("kIndian", {"en_IN", "en_IN.UTF-8", "en_IN", "en_IN.UTF-8"});
+
+  styles.Add<grouping::kUnderscore>("kUnderscore", Role::kOurs);
+  styles.integers.LeaveOut("snprintf and ICU for kUnderscore",
+                           "no locale groups with '_'");
+  styles.fixed.LeaveOut("snprintf and ICU for kUnderscore",
+                        "no locale groups with '_'");
+  styles.AddPeers("kUnderscore", {"'_' numpunct", "", nullptr, "",
+                                  &bench::UnderscoreLocale()});
+
+  styles.Add<grouping::kPlain>("kPlain", Role::kOurs);
+  // Ungrouped: the standard library writes the same text.
+  styles.integers.Add(
+      IntoBuffer<std::uint64_t>(
+          "std::to_chars (as kPlain)", Role::kPeer,
+          [](char* first, char* last, std::uint64_t n, auto sink) {
+            sink(first, std::to_chars(first, last, n).ptr);
+          })
+          .Matching(StyleFamilies::IntegerName("kPlain")));
+  styles.fixed.Add(
+      IntoBuffer<double>(
+          "std::to_chars(x, fixed, 2) (as kPlain)", Role::kPeer,
+          [](char* first, char* last, double x, auto sink) {
+            sink(
+                first,
+                std::to_chars(first, last, x, std::chars_format::fixed, 2).ptr);
+          })
+          .Matching(StyleFamilies::FixedName("kPlain")));
+  return styles;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+#if !GROUPING_BENCH_HAVE_FMT
+  std::printf("left out: fmt (not found; Debian's libfmt-dev has it)\n");
+#endif
+#if !GROUPING_BENCH_HAVE_ICU
+  std::printf("left out: ICU (not found; Debian's libicu-dev has it)\n");
+#endif
 
-  auto integers = IntegerContenders();
-  auto doubles = DoubleContenders();
-  KeepThoseThatAgree(integers, Integers());
-  KeepThoseThatAgree(doubles, Doubles());
-  const bool allocations_ok = CheckAllocations();
+  auto u32 = IntegerFamily<std::uint32_t>("std::uint32_t into a buffer", 10);
+  auto u64 = IntegerFamily<std::uint64_t>("std::uint64_t into a buffer", 20);
+  auto i64 = IntegerFamily<std::int64_t>("std::int64_t into a buffer", 30);
+  auto fixed2 = FixedFamily<2>(40);
+  auto fixed3 = FixedFamily<3>(50);
+  auto shortest = ShortestFamily(60);
+  auto int_strings = IntegerStringFamily(10);
+  auto double_strings = DoubleStringFamily(50);
+  auto styles = MakeStyleFamilies();
 
-  RegisterAll("integers", integers, Integers());
-  RegisterAll("doubles", doubles, Doubles());
+  bool ok = true;
+  ok &= u32.CheckAll();
+  ok &= u64.CheckAll();
+  ok &= i64.CheckAll();
+  ok &= fixed2.CheckAll();
+  ok &= fixed3.CheckAll();
+  ok &= shortest.CheckAll();
+  ok &= int_strings.CheckAll();
+  ok &= double_strings.CheckAll();
+  ok &= styles.integers.CheckAll();
+  ok &= styles.fixed.CheckAll();
 
-  std::cout << "compiler: " << __VERSION__ << "; " << kValues
-            << " values per round; medians of the repetitions\n";
-  TableReporter reporter;
+  const std::vector<bench::FamilyRecord> families = {u32.Register(),
+                                                     u64.Register(),
+                                                     i64.Register(),
+                                                     fixed2.Register(),
+                                                     fixed3.Register(),
+                                                     shortest.Register(),
+                                                     int_strings.Register(),
+                                                     double_strings.Register(),
+                                                     styles.integers.Register(),
+                                                     styles.fixed.Register()};
+
+  std::vector<bench::Target> targets = {
+      {"GroupedToChars(std::uint32_t)", families[0].name,
+       "grouping::GroupedToChars", "std::to_chars",
+       "std::to_chars into a buffer", 0.75},
+      {"GroupedToChars(std::uint32_t)", families[0].name,
+       "grouping::GroupedToChars", "fmt::format_int", "fmt::format_int", 1.00},
+      {"GroupedToChars(std::uint64_t)", families[1].name,
+       "grouping::GroupedToChars", "std::to_chars",
+       "std::to_chars into a buffer", 0.85},
+      {"GroupedToChars(std::int64_t)", families[2].name,
+       "grouping::GroupedToChars", "std::to_chars",
+       "std::to_chars into a buffer", 0.85},
+      {"FixedToChars(double, 2)", families[3].name,
+       "grouping::FixedToChars(x, 2)", "std::to_chars(x, fixed, 2)",
+       "std::to_chars(x, fixed, 2)", 0.35},
+      {"FixedToChars(double, 3)", families[4].name,
+       "grouping::FixedToChars(x, 3)", "std::to_chars(x, fixed, 3)",
+       "std::to_chars(x, fixed, 3)", 0.35},
+      {"ShortestToChars(double)", families[5].name,
+       "grouping::ShortestToChars(x)", "std::to_chars(x, fixed)",
+       "std::to_chars(x, fixed)", 1.10},
+      {"IntString -> std::string", families[6].name, "grouping::IntString",
+       "std::to_chars, then std::string", "std::to_chars, then std::string",
+       1.00},
+      {"Grouped(std::uint32_t) -> std::string", families[6].name,
+       "grouping::Grouped", "std::to_chars, then std::string",
+       "std::to_chars, then std::string", 1.00},
+      {"DoubleString(x, 5, 3) -> std::string", families[7].name,
+       "grouping::DoubleString(x, 5, 3)",
+       "std::to_chars(x, fixed, 3), then std::string",
+       "std::to_chars(x, fixed, 3), then string", 0.35},
+      {"Fixed(double, 3) -> std::string", families[7].name,
+       "grouping::Fixed(x, 3)", "std::to_chars(x, fixed, 3), then std::string",
+       "std::to_chars(x, fixed, 3), then string", 0.35},
+  };
+  for (const auto& style : styles.names) {
+    targets.push_back({"GroupedToChars(std::uint64_t, " + style + ")",
+                       families[8].name, StyleFamilies::IntegerName(style),
+                       StyleFamilies::IntegerName("kEnglish"),
+                       "the same with kEnglish", 1.15});
+  }
+  for (const auto& style : styles.names) {
+    targets.push_back({"FixedToChars(double, 2, " + style + ")",
+                       families[9].name, StyleFamilies::FixedName(style),
+                       StyleFamilies::FixedName("kEnglish"),
+                       "the same with kEnglish", 1.15});
+  }
+
+  std::vector<std::uint64_t> integer_bits;
+  std::vector<double> doubles;
+  for (const std::size_t set : {0, 1}) {
+    integer_bits.insert(integer_bits.end(), u64.Values(set).begin(),
+                        u64.Values(set).end());
+    for (const std::int64_t n : i64.Values(set)) {
+      integer_bits.push_back(static_cast<std::uint64_t>(n));
+    }
+    doubles.insert(doubles.end(), shortest.Values(set).begin(),
+                   shortest.Values(set).end());
+  }
+  const bench::AllocationReport allocations =
+      bench::CountAllocations(integer_bits, doubles);
+
+  double load[3] = {};
+  const bool have_load = getloadavg(load, 3) == 3;
+  std::printf("compiler: %s; %zu values per set; load average %.1f before\n",
+              __VERSION__, kValues, have_load ? load[0] : -1.0);
+  bench::TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTable("integers", integers);
-  reporter.PrintTable("doubles", doubles);
+  for (const auto& family : families) reporter.PrintFamily(family);
+  std::printf("\nours against the floor, in the same run\n");
+  const bool all_met = reporter.PrintTargets(targets, families);
+  allocations.Print();
+  if (getloadavg(load, 3) == 3) {
+    std::printf("\nload average %.1f after (%u cores)\n", load[0],
+                std::thread::hardware_concurrency());
+  }
+  std::printf("%s\n", all_met ? "every target met" : "some targets missed");
   benchmark::Shutdown();
-  return allocations_ok ? 0 : 1;
+  return ok && allocations.ok() ? 0 : 1;
 }
