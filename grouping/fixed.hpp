@@ -139,9 +139,12 @@ inline ScaledText MeasureScaled(bool negative, std::uint64_t scaled,
   return text;
 }
 
-inline void WriteScaled(char* end, const ScaledText& text, bool negative,
-                        std::uint64_t scaled, int decimals,
-                        const Style& style) noexcept {
+// Writes the text ending at `end`; returns where it begins. kWithRoom: the
+// caller's own buffer has kFourGroupsRoom bytes before the text.
+template <bool kWithRoom>
+inline char* WriteScaled(char* end, const ScaledText& text, bool negative,
+                         std::uint64_t scaled, int decimals,
+                         const Style& style) noexcept {
   if (decimals > 0) {
     end = WritePlainDigits(end, scaled - text.whole * kPowersOf10[decimals],
                            decimals);
@@ -149,9 +152,36 @@ inline void WriteScaled(char* end, const ScaledText& text, bool negative,
     end -= point.size();
     std::memcpy(end, point.data(), point.size());
   }
-  end =
-      WriteGroupedDigits(end, text.whole, text.digits, text.separators, style);
-  if (negative) end[-1] = '-';
+  if constexpr (kWithRoom) {
+    end = WriteGroupedDigitsWithRoom(end, text.whole, text.digits,
+                                     text.separators, style);
+  } else {
+    end = WriteGroupedDigits(end, text.whole, text.digits, text.separators,
+                             style);
+  }
+  if (negative) *--end = '-';
+  return end;
+}
+
+// The fast path's text as a string, or false when the value needs the
+// general path.
+inline bool FastFixed(double value, int decimals, const Style& style,
+                      std::string& out) {
+  const DoubleBits parts = Decompose(value);
+  std::uint64_t scaled = 0;
+  if (!parts.finite || decimals > kMaxFastDecimals ||
+      !ScaleAndRound(parts.significand, parts.exponent, decimals, scaled)) {
+    return false;
+  }
+  const ScaledText text =
+      MeasureScaled(parts.negative, scaled, decimals, style);
+  // A sign, 20 digits with up to 9 separators, the point and 19 decimals.
+  char buffer[kFourGroupsRoom + 1 + 20 + 9 * 4 + 4 + kMaxFastDecimals];
+  char* const end = buffer + sizeof buffer;
+  out.assign(
+      WriteScaled<true>(end, text, parts.negative, scaled, decimals, style),
+      end);
+  return true;
 }
 
 #endif  // __SIZEOF_INT128__
@@ -191,8 +221,8 @@ inline std::to_chars_result FixedToChars(char* first, char* last, Float value,
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
       }
-      detail::WriteScaled(first + text.length, text, parts.negative, scaled,
-                          decimals, style);
+      detail::WriteScaled<false>(first + text.length, text, parts.negative,
+                                 scaled, decimals, style);
       return {first + text.length, std::errc{}};
     }
 #endif
@@ -205,14 +235,13 @@ template <class Float, detail::EnableIfFloat<Float> = 0>
 inline std::string Fixed(Float value, int decimals,
                          const Style& style = kEnglish) {
   detail::CheckDecimals(decimals);
-  // A sign, 20 digits with up to 9 separators, the point and 19 decimals.
-  char buffer[1 + 20 + 9 * 4 + 4 + detail::kMaxFastDecimals];
-  const auto result =
-      FixedToChars(buffer, buffer + sizeof buffer, value, decimals, style);
-  if (result.ec == std::errc{}) return std::string(buffer, result.ptr);
   if constexpr (std::is_same<Float, long double>::value) {
     return detail::ExactFixed(value, decimals, style, 0);
   } else {
+#if defined(__SIZEOF_INT128__)
+    std::string text;
+    if (detail::FastFixed(value, decimals, style, text)) return text;
+#endif
     return detail::ExactFixed(static_cast<double>(value), decimals, style, 0);
   }
 }

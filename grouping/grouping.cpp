@@ -34,10 +34,12 @@ std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec) {
                             scaled)) {
     const detail::ScaledText text =
         detail::MeasureScaled(parts.negative, scaled, decimals, kEnglish);
-    char buffer[1 + 26 + 1 + detail::kMaxFastDecimals];
-    char* const end = buffer + text.length;
-    detail::WriteScaled(end, text, parts.negative, scaled, decimals, kEnglish);
-    return Padded(buffer, end, width);
+    char
+        buffer[detail::kFourGroupsRoom + 1 + 26 + 1 + detail::kMaxFastDecimals];
+    char* const end = buffer + sizeof buffer;
+    return Padded(detail::WriteScaled<true>(end, text, parts.negative, scaled,
+                                            decimals, kEnglish),
+                  end, width);
   }
   return detail::ExactFixed(n, decimals, kEnglish, width);
 }

@@ -217,6 +217,59 @@ inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
   }
 }
 
+// Below 10^12 a value is at most four groups of three: 15 bytes.
+inline constexpr std::uint64_t kFourGroupsLimit = 1000000000000u;
+inline constexpr std::size_t kFourGroupsRoom = 16;
+
+// "?000" to "?999" as little-endian words, the separator's byte 0.
+struct GroupWords {
+  std::uint32_t words[1000];
+  constexpr GroupWords() : words() {
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+      words[i] = ('0' + i / 100) << 8 | ('0' + i / 10 % 10) << 16 |
+                 ('0' + i % 10) << 24;
+    }
+  }
+};
+inline constexpr GroupWords kGroupWords{};
+
+// As WriteGroupedDigits, for a writer whose own buffer has kFourGroupsRoom
+// bytes before `end`: below 10^12, with a one-byte separator every three
+// digits, all four groups are stored whole, leading zeros and all, in two
+// 8-byte stores, and the text starts where its digits do. No digit count
+// becomes a branch.
+template <class Unsigned>
+inline char* WriteGroupedDigitsWithRoom(char* end, Unsigned value, int digits,
+                                        int separators,
+                                        const Style& style) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (sizeof(Unsigned) <= 8 && style.separator().size() == 1 &&
+      style.pattern() != Pattern::kIndian && value < kFourGroupsLimit &&
+      separators == (digits - 1) / 3) {
+    const auto whole = static_cast<std::uint64_t>(value);
+    const std::uint64_t high = whole / 1000000;
+    const std::uint64_t low = whole - high * 1000000;
+    const std::uint64_t group3 = high / 1000;
+    const std::uint64_t group1 = low / 1000;
+    const std::uint64_t separator_bytes =
+        static_cast<unsigned char>(style.separator()[0]) *
+        std::uint64_t{0x100000001};
+    const std::uint64_t head =
+        (kGroupWords.words[group3] |
+         std::uint64_t{kGroupWords.words[high - group3 * 1000]} << 32) |
+        separator_bytes;
+    const std::uint64_t tail =
+        (kGroupWords.words[group1] |
+         std::uint64_t{kGroupWords.words[low - group1 * 1000]} << 32) |
+        separator_bytes;
+    std::memcpy(end - 16, &head, 8);
+    std::memcpy(end - 8, &tail, 8);
+    return end - digits - separators;
+  }
+#endif
+  return WriteGroupedDigits(end, value, digits, separators, style);
+}
+
 // The magnitude of `value` in the unsigned type of its width; the most
 // negative value included.
 template <class Integer>
@@ -308,6 +361,14 @@ struct GroupedLayout {
     return begin;
   }
 
+  // The same, with kFourGroupsRoom bytes of the caller's own before the text.
+  char* WriteWithRoom(char* end, const Style& style) const noexcept {
+    char* begin =
+        WriteGroupedDigitsWithRoom(end, magnitude, digits, separators, style);
+    if (negative) *--begin = '-';
+    return begin;
+  }
+
   bool negative;
   Working magnitude;
   int digits;
@@ -337,10 +398,12 @@ inline std::to_chars_result GroupedToChars(
 // The same text as a string.
 template <class Integer, detail::EnableIfInteger<Integer> = 0>
 inline std::string Grouped(Integer value, const Style& style = kEnglish) {
-  char buffer[detail::MaxGroupedLengthOfAnyStyle<Integer>()];
+  char buffer[detail::kFourGroupsRoom +
+              detail::MaxGroupedLengthOfAnyStyle<Integer>()];
   char* const end = buffer + sizeof buffer;
   return std::string(
-      detail::GroupedLayout<Integer>(value, style).Write(end, style), end);
+      detail::GroupedLayout<Integer>(value, style).WriteWithRoom(end, style),
+      end);
 }
 
 }  // namespace grouping
