@@ -51,7 +51,7 @@ constexpr int kMaxFastDecimals = 19;
 // product / 2^shift, rounded to the nearest integer with ties to even.
 // Without a branch on the outcome: which way a value rounds is a coin toss.
 template <typename Wide>
-inline Wide ShiftAndRound(Wide product, int shift) noexcept {
+GROUPING_ALWAYS_INLINE Wide ShiftAndRound(Wide product, int shift) noexcept {
   const Wide quotient = product >> shift;
   const Wide remainder = product - (quotient << shift);
   const Wide half = static_cast<Wide>(1) << (shift - 1);
@@ -63,8 +63,9 @@ inline Wide ShiftAndRound(Wide product, int shift) noexcept {
 // significand * 2^exponent * 10^decimals, rounded to the nearest integer with
 // ties to even, as printf rounds the exact binary value. False when the
 // result does not fit 64 bits.
-inline bool ScaleAndRound(std::uint64_t significand, int exponent, int decimals,
-                          std::uint64_t& scaled) noexcept {
+GROUPING_ALWAYS_INLINE bool ScaleAndRound(std::uint64_t significand,
+                                          int exponent, int decimals,
+                                          std::uint64_t& scaled) noexcept {
   if (exponent < 0 && decimals <= 3) {
     // significand < 2^53 and 10^decimals <= 1000 < 2^10: 64 bits suffice.
     const std::uint64_t product = significand * kPowersOf10[decimals];
@@ -101,7 +102,7 @@ struct DoubleBits {
   int exponent;  // value = significand * 2^exponent
 };
 
-inline DoubleBits Decompose(double value) noexcept {
+GROUPING_ALWAYS_INLINE DoubleBits Decompose(double value) noexcept {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>(bits >> 52) & 0x7ff;
@@ -125,8 +126,10 @@ struct ScaledText {
   std::size_t length;
 };
 
-inline ScaledText MeasureScaled(bool negative, std::uint64_t scaled,
-                                int decimals, const Style& style) noexcept {
+GROUPING_ALWAYS_INLINE ScaledText MeasureScaled(bool negative,
+                                                std::uint64_t scaled,
+                                                int decimals,
+                                                const Style& style) noexcept {
   ScaledText text{};
   text.whole = DropDecimals(scaled, decimals);
   text.digits = DigitCount(text.whole);
@@ -142,9 +145,10 @@ inline ScaledText MeasureScaled(bool negative, std::uint64_t scaled,
 // Writes the text ending at `end`; returns where it begins. kWithRoom: the
 // caller's own buffer has kFourGroupsRoom bytes before the text.
 template <bool kWithRoom>
-inline char* WriteScaled(char* end, const ScaledText& text, bool negative,
-                         std::uint64_t scaled, int decimals,
-                         const Style& style) noexcept {
+GROUPING_ALWAYS_INLINE char* WriteScaled(char* end, const ScaledText& text,
+                                         bool negative, std::uint64_t scaled,
+                                         int decimals,
+                                         const Style& style) noexcept {
   if (decimals > 0) {
     end = WritePlainDigits(end, scaled - text.whole * kPowersOf10[decimals],
                            decimals);
@@ -155,12 +159,15 @@ inline char* WriteScaled(char* end, const ScaledText& text, bool negative,
   if constexpr (kWithRoom) {
     end = WriteGroupedDigitsWithRoom(end, text.whole, text.digits,
                                      text.separators, style);
+    // Without a branch on the sign, which is a coin toss.
+    *--end = '-';
+    return end + (negative ? 0 : 1);
   } else {
     end = WriteGroupedDigits(end, text.whole, text.digits, text.separators,
                              style);
+    if (negative) *--end = '-';
+    return end;
   }
-  if (negative) *--end = '-';
-  return end;
 }
 
 // The fast path's text as a string, or false when the value needs the

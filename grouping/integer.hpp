@@ -109,19 +109,19 @@ inline int BitWidth(std::uint64_t value) noexcept {
   return value == 0 ? 0 : 64 - __builtin_clzll(value);
 }
 
-inline int DigitCount(std::uint64_t value) noexcept {
+GROUPING_ALWAYS_INLINE int DigitCount(std::uint64_t value) noexcept {
   value |= 1;  // 0 has one digit, like 1
   // log10(2) ~ 1233 / 4096 gives the count or one less.
   const int guess = (BitWidth(value) * 1233) >> 12;
   return guess + (value >= kPowersOf10[guess] ? 1 : 0);
 }
 
-inline int DigitCount(std::uint32_t value) noexcept {
+GROUPING_ALWAYS_INLINE int DigitCount(std::uint32_t value) noexcept {
   return DigitCount(std::uint64_t{value});
 }
 
 #if defined(__SIZEOF_INT128__)
-inline int DigitCount(Uint128 value) noexcept {
+GROUPING_ALWAYS_INLINE int DigitCount(Uint128 value) noexcept {
   if ((value >> 64) == 0) return DigitCount(static_cast<std::uint64_t>(value));
   int digits = 20;
   Uint128 power = static_cast<Uint128>(kPowersOf10[19]) * 10;
@@ -239,9 +239,9 @@ inline constexpr GroupWords kGroupWords{};
 // 8-byte stores, and the text starts where its digits do. No digit count
 // becomes a branch.
 template <class Unsigned>
-inline char* WriteGroupedDigitsWithRoom(char* end, Unsigned value, int digits,
-                                        int separators,
-                                        const Style& style) noexcept {
+GROUPING_ALWAYS_INLINE char* WriteGroupedDigitsWithRoom(
+    char* end, Unsigned value, int digits, int separators,
+    const Style& style) noexcept {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   if (sizeof(Unsigned) <= 8 && style.separator().size() == 1 &&
       style.pattern() != Pattern::kIndian && value < kFourGroupsLimit &&
@@ -365,8 +365,9 @@ struct GroupedLayout {
   char* WriteWithRoom(char* end, const Style& style) const noexcept {
     char* begin =
         WriteGroupedDigitsWithRoom(end, magnitude, digits, separators, style);
-    if (negative) *--begin = '-';
-    return begin;
+    // Without a branch on the sign, which is a coin toss.
+    *--begin = '-';
+    return begin + (negative ? 0 : 1);
   }
 
   bool negative;

@@ -7,6 +7,14 @@
 #include <string>
 #include <string_view>
 
+// The digit writers are small and called with constant styles: inlined
+// whole, the style's checks fold away.
+#if defined(__GNUC__)
+#define GROUPING_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define GROUPING_ALWAYS_INLINE inline
+#endif
+
 namespace grouping {
 
 // Where separators go in the integer digits.
