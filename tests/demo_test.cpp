@@ -76,8 +76,12 @@ TEST(Demo, IgnoresArguments) {
 
 // Entries far longer than any buffer, and bytes no keyboard sends. Each run
 // must end normally with the usual transcript, and memory must not grow with
-// the length of an entry: none is ever held whole.
+// the length of an entry: none is ever held whole. A run takes a few MB (twice
+// as much under AddressSanitizer), one that held a 50 MB entry would take
+// more than 50 MB, and the sampled peak can only come out below the true one:
+// a fixed ceiling between the two cannot be crossed by chance.
 TEST(Demo, SurvivesHostileInputInBoundedMemory) {
+  constexpr long kMemoryCeilingKb = 16 * 1024;
   const std::string digits(50 * 1000 * 1000, '9');
   const std::string letters(50 * 1000 * 1000, 'x');
   const struct {
@@ -103,18 +107,14 @@ TEST(Demo, SurvivesHostileInputInBoundedMemory) {
       {"a NUL after a number", std::string("5\0 6", 4),
        Transcript("5", "0.000", "0 x 0 == 0", "0 x 0 == 0")},
   };
-  ChildOptions small;
-  small.input = "1 2 3 4\n";
-  const long baseline_kb = RunChild(GROUPING_DEMO, small).peak_memory_kb;
   for (const auto& c : cases) {
     ChildOptions options;
     options.input = c.input;
     const auto result = RunChild(GROUPING_DEMO, options);
     EXPECT_EQ(result.out, c.output) << c.name;
     EXPECT_EQ(result.exit_code, 0) << c.name;
-    EXPECT_LT(result.peak_memory_kb, baseline_kb + 2048)
-        << c.name << ": peak " << result.peak_memory_kb << " kB, "
-        << baseline_kb << " kB for a short entry";
+    EXPECT_LT(result.peak_memory_kb, kMemoryCeilingKb)
+        << c.name << ": peak " << result.peak_memory_kb << " kB";
   }
 }
 
