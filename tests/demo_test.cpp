@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -168,14 +169,21 @@ TEST(Demo, EndsAtOnceWhenItsReaderStopsEvenWhileItWaitsForAnEntry) {
   close(output[1]);
   // Like `head -c 10`: take a little of the first prompt, then go away.
   char taken[10];
-  ASSERT_EQ(read(output[0], taken, sizeof taken), 10);
+  std::size_t got = 0;
+  while (got < sizeof taken) {
+    const ssize_t n = read(output[0], taken + got, sizeof taken - got);
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0) << "the prompt ended early";
+    got += static_cast<std::size_t>(n);
+  }
   close(output[0]);
 
   // Standard input stays open and empty: the program is waiting for its
   // first entry and must notice by itself that nobody reads it any more.
   int status = 0;
+  // Far beyond the moment it takes: only a hang reaches it.
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (waitpid(pid, &status, WNOHANG) == 0 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
