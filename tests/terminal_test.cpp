@@ -131,20 +131,21 @@ class DemoOnTerminal {
   const std::string& screen() const { return screen_; }
 
   // True once the program has put the terminal in raw mode (no echo, no
-  // line editing) to wait for its key.
+  // line editing) to wait for its key; false if it ends first.
   bool WaitsForKey() {
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !Ended()) {
       if (IsRaw(ModesNow())) return true;
       std::this_thread::sleep_for(5ms);
     }
     return false;
   }
 
-  // True once the program is stopped, as `ps` shows it (state T).
+  // True once the program is stopped, as `ps` shows it (state T); false if
+  // it ends first.
   bool IsStopped() {
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !Ended()) {
       if (State() == 'T') return true;
       std::this_thread::sleep_for(5ms);
     }
@@ -156,8 +157,7 @@ class DemoOnTerminal {
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     while (std::chrono::steady_clock::now() < deadline) {
       ReadAvailable(10);
-      pollfd reported = {report_, POLLIN, 0};
-      if (poll(&reported, 1, 0) != 1) continue;
+      if (!Ended()) continue;
       int status = 0;
       if (!ReadFully(report_, &status, sizeof status, deadline)) break;
       waitpid(shell_, nullptr, 0);
@@ -219,6 +219,12 @@ class DemoOnTerminal {
     }
     WriteFully(report, &status, sizeof status);
     _exit(0);
+  }
+
+  // True once the shell has reported the program's end.
+  bool Ended() const {
+    pollfd reported = {report_, POLLIN, 0};
+    return poll(&reported, 1, 0) == 1;
   }
 
   // The program's state letter in /proc, or 0 when it cannot be read.
