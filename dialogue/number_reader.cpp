@@ -42,8 +42,12 @@ namespace {
 constexpr std::size_t kMaxDecimalDigits = 800;
 // 20 hexadecimal digits are 80 bits, more than a double's 53 and a guard.
 constexpr std::size_t kMaxHexDigits = 20;
-// Past these a double is 0 or infinite whatever its digits.
+// Past these a double is 0 or infinite whatever its kept digits.
 constexpr std::int64_t kExponentLimit = 100000;
+// Where the scale of the digits and the exponent each saturate: far beyond
+// what any entry can hold, so that their sum is exact whenever it matters, and
+// their sum still fits std::int64_t.
+constexpr std::int64_t kScaleLimit = 1000000000000000000;
 // n-char-sequence of "nan(...)" that is looked ahead for its ")".
 constexpr std::size_t kMaxNanPayload = 64;
 
@@ -77,6 +81,10 @@ std::int64_t ClampExponent(std::int64_t exponent) {
   return std::clamp(exponent, -kExponentLimit, kExponentLimit);
 }
 
+std::int64_t ClampScale(std::int64_t scale) {
+  return std::clamp(scale, -kScaleLimit, kScaleLimit);
+}
+
 // Decimal digits, taken while they last; saturates at `limit` + 1.
 std::uint64_t TakeDigits(LookaheadInput& in, std::uint64_t limit) {
   std::uint64_t value = 0;
@@ -107,7 +115,7 @@ std::int64_t TakeExponent(LookaheadInput& in, int marker) {
   if (!IsDigit(in.Peek(digits_at))) return 0;
   in.Skip(digits_at);
   const auto magnitude = static_cast<std::int64_t>(
-      TakeDigits(in, static_cast<std::uint64_t>(kExponentLimit)));
+      TakeDigits(in, static_cast<std::uint64_t>(kScaleLimit)));
   return sign == '-' ? -magnitude : magnitude;
 }
 
@@ -151,7 +159,7 @@ class Mantissa {
   }
 
  private:
-  void Shift(int amount) { scale_ = ClampExponent(scale_ + amount); }
+  void Shift(int amount) { scale_ = ClampScale(scale_ + amount); }
 
   std::size_t capacity_;
   int digit_weight_;  // 1 for decimal digits, 4 (bits) for hexadecimal ones

@@ -16,12 +16,24 @@ namespace {
 constexpr int kKeyGapMilliseconds = 50;
 constexpr int kMaxSequenceBytes = 32;
 
-// Signals that end the program while the terminal is in raw mode. They are
-// sent by kill or a hangup: with ISIG off, Ctrl-C is an ordinary key.
-constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// Signals handled while the terminal is in raw mode: SIGTSTP stops the
+// program, the others end it. They are sent by kill or a hangup: with ISIG
+// off, Ctrl-C and Ctrl-Z are ordinary keys. Each is blocked while another's
+// handler runs, so that no stop puts raw mode back between a fatal handler's
+// restore and the end.
+constexpr int kHandledSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP};
 
-// Read by the signal handler, which can reach nothing else.
+// Read by the signal handlers, which can reach nothing else.
 termios g_saved_modes;
+termios g_raw_modes;
+struct sigaction g_stop_action;
+
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kHandledSignals) sigaddset(&set, signal_number);
+  return set;
+}
 
 extern "C" void RestoreModesAndDie(int signal_number) {
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
@@ -30,36 +42,64 @@ extern "C" void RestoreModesAndDie(int signal_number) {
   raise(signal_number);
 }
 
+// A stop from outside (kill -TSTP, as job control sends it): stops with the
+// terminal as it was found, and once continued puts it back in raw mode. The
+// interrupted read then goes on waiting for the key.
+extern "C" void RestoreModesAndStop(int) {
+  const int saved_errno = errno;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);  // pending until unblocked: SIGTSTP is blocked in here
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stopped here until SIGCONT
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &g_stop_action, nullptr);
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
+  errno = saved_errno;
+}
+
 // Raw mode for the life of the object: no echo, no line editing, no
 // signal keys, no flow control; all else as it was.
 class RawMode {
  public:
   RawMode() {
     if (tcgetattr(STDIN_FILENO, &g_saved_modes) != 0) return;
-    struct sigaction action = {};
-    action.sa_handler = RestoreModesAndDie;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal_number : kFatalSignals)
-      sigaddset(&action.sa_mask, signal_number);
-    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-      sigaction(kFatalSignals[i], nullptr, &previous_actions_[i]);
-      // A signal ignored on purpose (nohup) stays ignored.
+    g_raw_modes = g_saved_modes;
+    g_raw_modes.c_lflag &=
+        ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    g_raw_modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    g_raw_modes.c_cc[VMIN] = 1;
+    g_raw_modes.c_cc[VTIME] = 0;
+    const SignalsBlocked blocked;
+    struct sigaction fatal_action = {};
+    fatal_action.sa_handler = RestoreModesAndDie;
+    fatal_action.sa_flags = SA_RESETHAND;
+    fatal_action.sa_mask = HandledSignals();
+    g_stop_action = {};
+    g_stop_action.sa_handler = RestoreModesAndStop;
+    g_stop_action.sa_flags = SA_RESTART;
+    g_stop_action.sa_mask = HandledSignals();
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      sigaction(kHandledSignals[i], nullptr, &previous_actions_[i]);
+      // A signal ignored on purpose (nohup, a shell without job control)
+      // stays ignored.
       if (previous_actions_[i].sa_handler != SIG_IGN) {
-        sigaction(kFatalSignals[i], &action, nullptr);
+        sigaction(
+            kHandledSignals[i],
+            kHandledSignals[i] == SIGTSTP ? &g_stop_action : &fatal_action,
+            nullptr);
       }
     }
-    termios raw = g_saved_modes;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    active_ = tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes) == 0;
     if (!active_) RestoreHandlers();
   }
 
   ~RawMode() {
     if (!active_) return;
+    // A stop that came after the restore would put raw mode back.
+    const SignalsBlocked blocked;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
     RestoreHandlers();
   }
@@ -70,14 +110,29 @@ class RawMode {
   bool active() const { return active_; }
 
  private:
+  // The handled signals wait while the modes and handlers change together.
+  class SignalsBlocked {
+   public:
+    SignalsBlocked() {
+      const sigset_t handled = HandledSignals();
+      sigprocmask(SIG_BLOCK, &handled, &previous_mask_);
+    }
+    ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &previous_mask_, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+   private:
+    sigset_t previous_mask_;
+  };
+
   void RestoreHandlers() {
-    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-      sigaction(kFatalSignals[i], &previous_actions_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      sigaction(kHandledSignals[i], &previous_actions_[i], nullptr);
     }
   }
 
   bool active_ = false;
-  struct sigaction previous_actions_[std::size(kFatalSignals)] = {};
+  struct sigaction previous_actions_[std::size(kHandledSignals)] = {};
 };
 
 // One byte from the terminal, or -1 at its end or after `timeout_ms`

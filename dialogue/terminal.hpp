@@ -22,8 +22,8 @@ void clrscr(std::ostream& out);
 // When standard input is a terminal, waits for one keystroke without echo or
 // Enter and takes all of it (an arrow key's whole escape sequence, a UTF-8
 // character's every byte), with the terminal's modes restored on every way
-// out, signals included. Otherwise takes one character of `in`, returning at
-// once at the end of the input.
+// out, signals included, and while a stop from outside lasts. Otherwise takes
+// one character of `in`, returning at once at the end of the input.
 int getch(LookaheadInput& in);
 
 }  // namespace dialogue

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -15,12 +16,17 @@
 namespace testing_support {
 namespace {
 
+// Far beyond the longest run, 50 MB through a pipe under a sanitizer on a
+// loaded machine: only a hang reaches it.
+constexpr auto kHangLimit = std::chrono::minutes(2);
+
 void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(what);
 }
 
-// The child's peak resident memory so far, from its own address space: the
-// rusage of wait4 would also count the test's memory, inherited by fork.
+// The child's peak resident memory so far, from its own address space (the
+// rusage of wait4 would also count the test's memory, inherited by fork); 0
+// once it has exited.
 long PeakMemoryKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -94,10 +100,26 @@ ChildResult RunChild(const std::string& program, const ChildOptions& options) {
                    {input_fd, POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   char buffer[65536];
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   while (open_outputs > 0) {
     result.peak_memory_kb = std::max(result.peak_memory_kb, PeakMemoryKb(pid));
     fds[2].fd = input_fd;
-    if (poll(fds, 3, -1) < 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    const int ready =
+        poll(fds, 3,
+             static_cast<int>(
+                 std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    if (ready == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      for (const pollfd& fd : fds) {
+        if (fd.fd >= 0) close(fd.fd);
+      }
+      sigaction(SIGPIPE, &previous, nullptr);
+      Check(false, "the child has hung");
+    }
+    if (ready < 0) {
       Check(errno == EINTR, "poll");
       continue;
     }

@@ -17,8 +17,11 @@ struct ChildOptions {
 struct ChildResult {
   std::string out;
   std::string err;
-  int exit_code = -1;       // -1 when ended by a signal
-  long peak_memory_kb = 0;  // sampled while it reads and writes
+  int exit_code = -1;  // -1 when ended by a signal
+  // The highest peak resident memory seen each time the child took input or
+  // gave output: never above its true peak, and below it when the child
+  // grew between two looks.
+  long peak_memory_kb = 0;
 };
 
 ChildResult RunChild(const std::string& program, const ChildOptions& options);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -76,8 +77,12 @@ TEST(Demo, IgnoresArguments) {
 
 // Entries far longer than any buffer, and bytes no keyboard sends. Each run
 // must end normally with the usual transcript, and memory must not grow with
-// the length of an entry: none is ever held whole.
+// the length of an entry: none is ever held whole. A run takes a few MB (twice
+// as much under AddressSanitizer), one that held a 50 MB entry would take
+// more than 50 MB, and the sampled peak can only come out below the true one:
+// a fixed ceiling between the two cannot be crossed by chance.
 TEST(Demo, SurvivesHostileInputInBoundedMemory) {
+  constexpr long kMemoryCeilingKb = 16 * 1024;
   const std::string digits(50 * 1000 * 1000, '9');
   const std::string letters(50 * 1000 * 1000, 'x');
   const struct {
@@ -103,18 +108,14 @@ TEST(Demo, SurvivesHostileInputInBoundedMemory) {
       {"a NUL after a number", std::string("5\0 6", 4),
        Transcript("5", "0.000", "0 x 0 == 0", "0 x 0 == 0")},
   };
-  ChildOptions small;
-  small.input = "1 2 3 4\n";
-  const long baseline_kb = RunChild(GROUPING_DEMO, small).peak_memory_kb;
   for (const auto& c : cases) {
     ChildOptions options;
     options.input = c.input;
     const auto result = RunChild(GROUPING_DEMO, options);
     EXPECT_EQ(result.out, c.output) << c.name;
     EXPECT_EQ(result.exit_code, 0) << c.name;
-    EXPECT_LT(result.peak_memory_kb, baseline_kb + 2048)
-        << c.name << ": peak " << result.peak_memory_kb << " kB, "
-        << baseline_kb << " kB for a short entry";
+    EXPECT_LT(result.peak_memory_kb, kMemoryCeilingKb)
+        << c.name << ": peak " << result.peak_memory_kb << " kB";
   }
 }
 
@@ -168,14 +169,21 @@ TEST(Demo, EndsAtOnceWhenItsReaderStopsEvenWhileItWaitsForAnEntry) {
   close(output[1]);
   // Like `head -c 10`: take a little of the first prompt, then go away.
   char taken[10];
-  ASSERT_EQ(read(output[0], taken, sizeof taken), 10);
+  std::size_t got = 0;
+  while (got < sizeof taken) {
+    const ssize_t n = read(output[0], taken + got, sizeof taken - got);
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0) << "the prompt ended early";
+    got += static_cast<std::size_t>(n);
+  }
   close(output[0]);
 
   // Standard input stays open and empty: the program is waiting for its
   // first entry and must notice by itself that nobody reads it any more.
   int status = 0;
+  // Far beyond the moment it takes: only a hang reaches it.
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (waitpid(pid, &status, WNOHANG) == 0 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -2,12 +2,15 @@
 # Installs the build tree into a fresh prefix, then builds and runs a small
 # consumer against it, once through find_package and once through pkg-config.
 set -euo pipefail
-build_dir=$1 source_dir=$2 work=$3
+build_dir=$1 source_dir=$2
 read -ra cxx_flags <<<"${4:-}"  # the flags the library was built with
 expected="1,234,567 12,345.678"
 expected_fmt=$'1,234,567|   -1.234,50|12\xe2\x80\xaf345****'  # U+202F
 
-rm -rf "$work" && mkdir -p "$work"
+# A directory of its own, so that runs at the same time never meet.
+mkdir -p "$3"
+work=$(mktemp -d "$3/run.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 
 cmake -S "$source_dir/tests/consumer" -B "$work/cmake-build" -G Ninja \

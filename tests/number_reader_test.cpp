@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -161,6 +162,39 @@ TEST(ReadDouble, RoundsLongMantissasCorrectlyWithoutKeepingThemWhole) {
     LookaheadInput in(*stream.rdbuf());
     double value = 0;
     ASSERT_TRUE(dialogue::ReadDouble(in, value)) << c.input.substr(0, 40);
+    EXPECT_EQ(value, c.value) << c.input.substr(0, 40);
+    EXPECT_EQ(Rest(in), " next");
+  }
+}
+
+// The scale of many digits and a long exponent offset each other; the C
+// library's strtod, given the same text whole, is the reference.
+TEST(ReadDouble, ReadsLongDigitsWithLongExponentsAsStrtodDoes) {
+  const std::string zeros(99998, '0');
+  const std::string many_zeros(300000, '0');
+  const struct {
+    std::string input;
+    double value;
+  } cases[] = {
+      {"0." + zeros + "1e100005", 1e6},
+      {"1" + zeros + "e-100003", 1e-5},
+      {"0." + many_zeros + "15e300001", 1.5},
+      {"25" + many_zeros + "e-300002", 0.25},
+      {"0." + zeros + "1e99999999999999999999999", HUGE_VAL},
+      {"1" + zeros + "e-99999999999999999999999", 0.0},
+      {"0x0." + many_zeros + "1p1200004", 1.0},
+      {"0x1" + many_zeros + "p-1199997", 8.0},
+      // A tie but for a last digit far out, which rounds it up.
+      {"0x100000000000008" + many_zeros + "1p-1200060", 1 + 0x1p-52},
+      {"0x0." + zeros + "1p99999999999999999999999", HUGE_VAL},
+  };
+  for (const auto& c : cases) {
+    std::istringstream stream(c.input + " next");
+    LookaheadInput in(*stream.rdbuf());
+    double value = 0;
+    ASSERT_TRUE(dialogue::ReadDouble(in, value)) << c.input.substr(0, 40);
+    EXPECT_EQ(value, std::strtod(c.input.c_str(), nullptr))
+        << c.input.substr(0, 40);
     EXPECT_EQ(value, c.value) << c.input.substr(0, 40);
     EXPECT_EQ(Rest(in), " next");
   }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -20,54 +21,93 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Far beyond any wait on a loaded machine: only a hang reaches it.
+constexpr auto kHangLimit = 60s;
+
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
          a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// grouping-demo as the foreground program of its own terminal. The test
-// keeps the terminal's other side open, so its modes can be read at any
+bool IsRaw(const termios& modes) {
+  return (modes.c_lflag & (ECHO | ICANON)) == 0;
+}
+
+// Until `size` bytes have come or the pipe has closed, within `deadline`.
+bool ReadFully(int fd, void* data, std::size_t size,
+               std::chrono::steady_clock::time_point deadline) {
+  auto* bytes = static_cast<char*>(data);
+  std::size_t got = 0;
+  while (got < size && std::chrono::steady_clock::now() < deadline) {
+    pollfd ready = {fd, POLLIN, 0};
+    if (poll(&ready, 1, 10) <= 0) continue;
+    const ssize_t n = read(fd, bytes + got, size - got);
+    if (n == 0) break;
+    if (n > 0) got += static_cast<std::size_t>(n);
+  }
+  return got == size;
+}
+
+void WriteFully(int fd, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// grouping-demo as the foreground job of its own terminal, started by a
+// small stand-in for a shell that leads the terminal's session: job control
+// stops work only for a process group with a parent in its session. The
+// test keeps the terminal's other side open, so its modes can be read at any
 // time, before, during and after the run.
 class DemoOnTerminal {
  public:
   DemoOnTerminal() {
+    int report[2];
     if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0 ||
-        tcgetattr(terminal_, &modes_before_) != 0) {
+        tcgetattr(terminal_, &modes_before_) != 0 ||
+        pipe2(report, O_CLOEXEC) != 0) {
       throw std::runtime_error("no pseudo-terminal");
     }
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork");
-    if (pid_ == 0) {
-      setsid();
-      ioctl(terminal_, TIOCSCTTY, 0);
-      dup2(terminal_, STDIN_FILENO);
-      dup2(terminal_, STDOUT_FILENO);
-      dup2(terminal_, STDERR_FILENO);
+    shell_ = fork();
+    if (shell_ < 0) throw std::runtime_error("fork");
+    if (shell_ == 0) RunShell(report[1]);
+    close(report[1]);
+    report_ = report[0];
+    if (!ReadFully(report_, &pid_, sizeof pid_,
+                   std::chrono::steady_clock::now() + kHangLimit)) {
+      kill(shell_, SIGKILL);
+      waitpid(shell_, nullptr, 0);
+      close(report_);
       close(master_);
       close(terminal_);
-      execl(GROUPING_DEMO, GROUPING_DEMO, static_cast<char*>(nullptr));
-      _exit(127);
+      throw std::runtime_error("the program did not start");
     }
   }
 
   ~DemoOnTerminal() {
-    if (pid_ > 0 && !exited_) {
+    if (!exited_) {
       kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+      waitpid(shell_, nullptr, 0);
     }
+    close(report_);
     close(master_);
     close(terminal_);
   }
 
-  // Everything the screen has received until `text` appears, or all of it
-  // after five seconds.
+  // Everything the screen has received once `text` has appeared.
   std::string ReadUntil(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     while (screen_.find(text) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
       ReadAvailable(100);
     }
+    EXPECT_NE(screen_.find(text), std::string::npos) << "never shown: " << text;
     return screen_;
   }
 
@@ -90,29 +130,39 @@ class DemoOnTerminal {
 
   const std::string& screen() const { return screen_; }
 
-  // True once the program has turned echo off to wait for its key.
+  // True once the program has put the terminal in raw mode (no echo, no
+  // line editing) to wait for its key; false if it ends first.
   bool WaitsForKey() {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      termios now = {};
-      if (tcgetattr(terminal_, &now) == 0 && (now.c_lflag & ECHO) == 0)
-        return true;
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    while (std::chrono::steady_clock::now() < deadline && !Ended()) {
+      if (IsRaw(ModesNow())) return true;
       std::this_thread::sleep_for(5ms);
     }
     return false;
   }
 
-  // The wait status, or -1 when it has not ended within five seconds.
+  // True once the program is stopped, as `ps` shows it (state T); false if
+  // it ends first.
+  bool IsStopped() {
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    while (std::chrono::steady_clock::now() < deadline && !Ended()) {
+      if (State() == 'T') return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+
+  // The program's wait status, or -1 when it has not ended in time.
   int WaitForExit() {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        ReadAvailable(50);
-        return status;
-      }
       ReadAvailable(10);
+      if (!Ended()) continue;
+      int status = 0;
+      if (!ReadFully(report_, &status, sizeof status, deadline)) break;
+      waitpid(shell_, nullptr, 0);
+      exited_ = true;
+      return status;
     }
     return -1;
   }
@@ -144,8 +194,57 @@ class DemoOnTerminal {
   }
 
  private:
+  // The child: leads the terminal's session, starts the program as its
+  // foreground job and reports the program's pid, then its wait status.
+  [[noreturn]] void RunShell(int report) {
+    setsid();
+    ioctl(terminal_, TIOCSCTTY, 0);
+    const pid_t program = fork();
+    if (program == 0) {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);  // a job in the background may take over
+      tcsetpgrp(terminal_, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      dup2(terminal_, STDIN_FILENO);
+      dup2(terminal_, STDOUT_FILENO);
+      dup2(terminal_, STDERR_FILENO);
+      close(master_);
+      close(terminal_);
+      execl(GROUPING_DEMO, GROUPING_DEMO, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    WriteFully(report, &program, sizeof program);
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    WriteFully(report, &status, sizeof status);
+    _exit(0);
+  }
+
+  // True once the shell has reported the program's end.
+  bool Ended() const {
+    pollfd reported = {report_, POLLIN, 0};
+    return poll(&reported, 1, 0) == 1;
+  }
+
+  // The program's state letter in /proc, or 0 when it cannot be read.
+  char State() const {
+    char stat[512];
+    const std::string path = "/proc/" + std::to_string(pid_) + "/stat";
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return 0;
+    const ssize_t got = read(fd, stat, sizeof stat - 1);
+    close(fd);
+    if (got <= 0) return 0;
+    stat[got] = '\0';
+    const char* name_end = std::strrchr(stat, ')');
+    return name_end != nullptr && name_end[1] == ' ' ? name_end[2] : 0;
+  }
+
   int master_ = -1;
   int terminal_ = -1;
+  int report_ = -1;
+  pid_t shell_ = -1;
   pid_t pid_ = -1;
   bool exited_ = false;
   termios modes_before_ = {};
@@ -215,6 +314,31 @@ TEST(Terminal, RestoresModesOnEveryWayOutOfTheWaitForAKey) {
     }
     EXPECT_TRUE(demo.ModesAsBefore()) << c.name;
   }
+}
+
+// Stopped from outside while it waits for the key, as job control stops it,
+// the program leaves the terminal as it found it; continued, it waits for the
+// key again in raw mode.
+TEST(Terminal, StopsWithModesRestoredAndContinuesInRawMode) {
+  DemoOnTerminal demo;
+  demo.AnswerAllPrompts();
+  ASSERT_TRUE(demo.WaitsForKey());
+  demo.Signal(SIGTSTP);
+  ASSERT_TRUE(demo.IsStopped());
+  EXPECT_TRUE(demo.ModesAsBefore());
+  EXPECT_NE(demo.ModesNow().c_lflag & ECHO, 0u);
+  EXPECT_NE(demo.ModesNow().c_lflag & ICANON, 0u);
+
+  demo.Signal(SIGCONT);
+  ASSERT_TRUE(demo.WaitsForKey());
+  const std::size_t before_key = demo.screen().size();
+  demo.Type("q");
+  const int status = demo.WaitForExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(demo.ModesAsBefore());
+  EXPECT_EQ(demo.screen().size(), before_key) << "the key was echoed";
+  EXPECT_EQ(demo.UnreadInput(), 0);
 }
 
 // At a prompt the terminal is in its usual modes: the end of input (Ctrl-D)
