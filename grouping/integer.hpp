@@ -377,6 +377,30 @@ struct GroupedLayout {
   std::size_t length;
 };
 
+// Copies `size` bytes, 1 to kShortText, with two overlapping stores of the
+// widest size that fits: a few branches instead of a call.
+inline constexpr std::size_t kShortText = 16;
+GROUPING_ALWAYS_INLINE void CopyShortText(char* to, const char* from,
+                                          std::size_t size) noexcept {
+  if (size >= 8) {
+    std::uint64_t front, back;
+    std::memcpy(&front, from, 8);
+    std::memcpy(&back, from + size - 8, 8);
+    std::memcpy(to, &front, 8);
+    std::memcpy(to + size - 8, &back, 8);
+  } else if (size >= 4) {
+    std::uint32_t front, back;
+    std::memcpy(&front, from, 4);
+    std::memcpy(&back, from + size - 4, 4);
+    std::memcpy(to, &front, 4);
+    std::memcpy(to + size - 4, &back, 4);
+  } else {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 }  // namespace detail
 
 // `value` in decimal, a '-' in front when negative, its digits grouped in
@@ -392,7 +416,15 @@ inline std::to_chars_result GroupedToChars(
     return {last, std::errc::value_too_large};
   }
   char* const end = first + layout.length;
-  layout.Write(end, style);
+  if (layout.length <= detail::kShortText) {
+    // Made whole in a buffer of our own, then copied: no loop on the length.
+    char scratch[detail::kFourGroupsRoom + detail::kShortText];
+    detail::CopyShortText(first,
+                          layout.WriteWithRoom(scratch + sizeof scratch, style),
+                          layout.length);
+  } else {
+    layout.Write(end, style);
+  }
   return {end, std::errc{}};
 }
 
