@@ -2,6 +2,8 @@
 // own {:L} and glibc's printf under the matching locales.
 #include "grouping/fmt.hpp"
 
+#include "printf_oracle.hpp"
+
 #include <fmt/compile.h>
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -280,60 +282,13 @@ std::optional<std::locale> StdLocale(const char* name) {
   }
 }
 
-// The calling thread, and only it, in a C locale for printf.
-class ThreadLocale {
- public:
-  explicit ThreadLocale(const char* name)
-      : locale_(newlocale(LC_ALL_MASK, name, nullptr)) {
-    if (locale_ != nullptr) previous_ = uselocale(locale_);
-  }
-  ~ThreadLocale() {
-    if (locale_ == nullptr) return;
-    uselocale(previous_);
-    freelocale(locale_);
-  }
-  ThreadLocale(const ThreadLocale&) = delete;
-  ThreadLocale& operator=(const ThreadLocale&) = delete;
+// printf under the oracle's locale, in the calling thread only.
+using ThreadLocale = testing_support::OracleLocale;
+using testing_support::PrintfGrouped;
 
-  bool available() const { return locale_ != nullptr; }
-
- private:
-  locale_t locale_;
-  locale_t previous_ = nullptr;
-};
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat"  // ' is POSIX's flag, not ISO C's
-
-std::string Printf(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
-
-std::string Printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, again);
-  va_end(again);
-  text.pop_back();
-  return text;
-}
-
-std::string PrintfGrouped(long long value) { return Printf("%'lld", value); }
-std::string PrintfGrouped(unsigned long long value) {
-  return Printf("%'llu", value);
-}
 std::string PrintfGrouped(double value, int decimals) {
-  return Printf("%'.*f", decimals, value);
+  return PrintfGrouped(value, 0, decimals);
 }
-std::string PrintfGrouped(long double value, int decimals) {
-  return Printf("%'.*Lf", decimals, value);
-}
-
-#pragma GCC diagnostic pop
 
 // Integers of every magnitude and both signs, and the extremes.
 std::vector<long long> OracleIntegers() {
