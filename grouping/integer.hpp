@@ -233,6 +233,25 @@ struct GroupWords {
 };
 inline constexpr GroupWords kGroupWords{};
 
+// Whether a value is four groups of three at the most, with a one-byte
+// separator between every two: the common case, written without a loop.
+template <class Unsigned>
+GROUPING_ALWAYS_INLINE bool FitsFourGroups(Unsigned value, int digits,
+                                           int separators,
+                                           const Style& style) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return sizeof(Unsigned) <= 8 && style.separator().size() == 1 &&
+         style.pattern() != Pattern::kIndian && value < kFourGroupsLimit &&
+         separators == (digits - 1) / 3;
+#else
+  static_cast<void>(value);
+  static_cast<void>(digits);
+  static_cast<void>(separators);
+  static_cast<void>(style);
+  return false;
+#endif
+}
+
 // As WriteGroupedDigits, for a writer whose own buffer has kFourGroupsRoom
 // bytes before `end`: below 10^12, with a one-byte separator every three
 // digits, all four groups are stored whole, leading zeros and all, in two
@@ -242,10 +261,7 @@ template <class Unsigned>
 GROUPING_ALWAYS_INLINE char* WriteGroupedDigitsWithRoom(
     char* end, Unsigned value, int digits, int separators,
     const Style& style) noexcept {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  if (sizeof(Unsigned) <= 8 && style.separator().size() == 1 &&
-      style.pattern() != Pattern::kIndian && value < kFourGroupsLimit &&
-      separators == (digits - 1) / 3) {
+  if (FitsFourGroups(value, digits, separators, style)) {
     const auto whole = static_cast<std::uint64_t>(value);
     const std::uint64_t high = whole / 1000000;
     const std::uint64_t low = whole - high * 1000000;
@@ -266,7 +282,6 @@ GROUPING_ALWAYS_INLINE char* WriteGroupedDigitsWithRoom(
     std::memcpy(end - 8, &tail, 8);
     return end - digits - separators;
   }
-#endif
   return WriteGroupedDigits(end, value, digits, separators, style);
 }
 
@@ -377,9 +392,8 @@ struct GroupedLayout {
   std::size_t length;
 };
 
-// Copies `size` bytes, 1 to kShortText, with two overlapping stores of the
-// widest size that fits: a few branches instead of a call.
-inline constexpr std::size_t kShortText = 16;
+// Copies `size` bytes, 1 to 16, with two overlapping stores of the widest
+// size that fits: a few branches instead of a call.
 GROUPING_ALWAYS_INLINE void CopyShortText(char* to, const char* from,
                                           std::size_t size) noexcept {
   if (size >= 8) {
@@ -416,9 +430,10 @@ inline std::to_chars_result GroupedToChars(
     return {last, std::errc::value_too_large};
   }
   char* const end = first + layout.length;
-  if (layout.length <= detail::kShortText) {
+  if (detail::FitsFourGroups(layout.magnitude, layout.digits, layout.separators,
+                             style)) {
     // Made whole in a buffer of our own, then copied: no loop on the length.
-    char scratch[detail::kFourGroupsRoom + detail::kShortText];
+    char scratch[detail::kFourGroupsRoom + 1];
     detail::CopyShortText(first,
                           layout.WriteWithRoom(scratch + sizeof scratch, style),
                           layout.length);
