@@ -1,10 +1,10 @@
 // Grouped numbers in fmt (9 or later): fmt::format("{:>12.2}",
 // grouping::Styled(-1234.5, grouping::kGerman)) is "   -1.234,50".
 //
-// The format spec is [[fill]align][width][.precision]. A precision on a
+// The format options are [[fill]align][width][.precision]. A precision on a
 // floating-point value means Fixed with that many decimals; without one the
 // value is written as Shortest. A precision on an integer, or anything else
-// in the spec, is a fmt::format_error, and a compile error where fmt checks
+// in the options, is a fmt::format_error, and a compile error where fmt checks
 // format strings at compile time. The width counts what a terminal shows, the
 // way fmt counts its own text: a 3-byte U+202F separator is one column.
 //
@@ -81,7 +81,7 @@ constexpr StyledValue<T> Styled(T value,
 
 template <class T>
 struct fmt::formatter<grouping::StyledValue<T>, char> {
-  // Stops at the '}' that ends the spec, or at the end of the range.
+  // Stops at the '}' that ends the options, or at the end of the range.
   template <class ParseContext>
   constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
     auto it = ctx.begin();
@@ -126,7 +126,7 @@ struct fmt::formatter<grouping::StyledValue<T>, char> {
     }
     if (it != end && *it != '}') {
       grouping::detail::FormatError(
-          "grouping: the spec is [[fill]align][width][.precision]");
+          "grouping: the format options are [[fill]align][width][.precision]");
     }
     return it;
   }

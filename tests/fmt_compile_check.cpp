@@ -1,5 +1,5 @@
 // Compiled by the fmt_compile tests, never linked: fmt checks these format
-// strings while compiling, so a bad spec must stop the compiler.
+// strings while compiling, so bad options must stop the compiler.
 #include "grouping/fmt.hpp"
 
 #include <string>

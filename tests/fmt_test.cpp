@@ -1,4 +1,4 @@
-// grouping::Styled in fmt: the spec, the padding, and the text against fmt's
+// grouping::Styled in fmt: the options, the padding, and the text against fmt's
 // own {:L} and glibc's printf under the matching locales.
 #include "grouping/fmt.hpp"
 
@@ -223,7 +223,7 @@ TEST(FmtFormatter, WritesThroughEveryKindOfOutput) {
       expected.size());
 }
 
-TEST(FmtFormatter, RejectsEverySpecOutsideFillAlignWidthPrecision) {
+TEST(FmtFormatter, RejectsEveryOptionOutsideFillAlignWidthPrecision) {
   // A precision on an integer, a type, a sign, '#', 'L', zero padding, a
   // dynamic width or precision, '{' as the fill, a precision without digits,
   // an alignment after the width, numbers past int.
