@@ -1,10 +1,12 @@
-// A decimal number's text put together from its digits in a style: the sign,
-// the grouped integer digits, the point and the fraction. Shared by the fixed
-// and the shortest paths when their digits come as text.
+// What the fixed and the shortest paths share: a float's fields, and a
+// decimal number's text put together from its digits in a style (the sign,
+// the grouped integer digits, the point and the fraction) when the digits
+// come as text.
 #pragma once
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -21,6 +23,40 @@ using EnableIfFloat =
                                 std::is_same<T, double>::value ||
                                 std::is_same<T, long double>::value,
                             int>::type;
+
+// A double or float split into its fields: the magnitude is
+// significand * 2^exponent.
+struct BinaryFloat {
+  bool negative;
+  bool finite;
+  bool nan;
+  std::uint64_t significand;
+  int exponent;
+};
+
+template <class Float>
+GROUPING_ALWAYS_INLINE BinaryFloat Decompose(Float value) noexcept {
+  constexpr bool kDouble = std::is_same<Float, double>::value;
+  static_assert(kDouble || std::is_same<Float, float>::value,
+                "a double or a float");
+  constexpr int kFractionBits = kDouble ? 52 : 23;
+  constexpr int kExponentMask = kDouble ? 0x7ff : 0xff;
+  constexpr int kBias = (kDouble ? 1023 : 127) + kFractionBits;
+  using Bits =
+      typename std::conditional<kDouble, std::uint64_t, std::uint32_t>::type;
+  Bits bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>(bits >> kFractionBits) & kExponentMask;
+  const std::uint64_t fraction = bits & ((Bits{1} << kFractionBits) - 1);
+  BinaryFloat parts{};
+  parts.negative = (bits >> (sizeof(Bits) * 8 - 1)) != 0;
+  parts.finite = biased != kExponentMask;
+  parts.nan = !parts.finite && fraction != 0;
+  parts.significand =
+      biased != 0 ? fraction | (std::uint64_t{1} << kFractionBits) : fraction;
+  parts.exponent = (biased != 0 ? biased : 1) - kBias;
+  return parts;
+}
 
 // Plain decimal digits before the style is applied.
 struct DecimalPieces {

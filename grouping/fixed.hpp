@@ -93,30 +93,6 @@ GROUPING_ALWAYS_INLINE bool ScaleAndRound(std::uint64_t significand,
   return true;
 }
 
-// A double split into its fields.
-struct DoubleBits {
-  bool negative;
-  bool finite;
-  bool nan;
-  std::uint64_t significand;
-  int exponent;  // value = significand * 2^exponent
-};
-
-GROUPING_ALWAYS_INLINE DoubleBits Decompose(double value) noexcept {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  const int biased = static_cast<int>(bits >> 52) & 0x7ff;
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  DoubleBits parts{};
-  parts.negative = (bits >> 63) != 0;
-  parts.finite = biased != 0x7ff;
-  parts.nan = !parts.finite && fraction != 0;
-  parts.significand =
-      biased != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
-  parts.exponent = biased != 0 ? biased - 1075 : -1074;
-  return parts;
-}
-
 // The text of `scaled` / 10^decimals, which printf would write for the value
 // that rounded to it: its length, then its bytes ending at `end`.
 struct ScaledText {
@@ -174,7 +150,7 @@ GROUPING_ALWAYS_INLINE char* WriteScaled(char* end, const ScaledText& text,
 // general path.
 inline bool FastFixed(double value, int decimals, const Style& style,
                       std::string& out) {
-  const DoubleBits parts = Decompose(value);
+  const BinaryFloat parts = Decompose(value);
   std::uint64_t scaled = 0;
   if (!parts.finite || decimals > kMaxFastDecimals ||
       !ScaleAndRound(parts.significand, parts.exponent, decimals, scaled)) {
@@ -215,7 +191,7 @@ inline std::to_chars_result FixedToChars(char* first, char* last, Float value,
   } else {
     const double widened = value;
 #if defined(__SIZEOF_INT128__)
-    const detail::DoubleBits parts = detail::Decompose(widened);
+    const detail::BinaryFloat parts = detail::Decompose(widened);
     if (!parts.finite) {
       return detail::SpecialToChars(first, last, parts.negative, parts.nan);
     }

@@ -27,7 +27,7 @@ std::string IntString(std::uint32_t n) { return Grouped(n); }
 std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec) {
   const int decimals = numdec < 0 ? 6 : numdec;
   const int width = numdig;
-  const detail::DoubleBits parts = detail::Decompose(n);
+  const detail::BinaryFloat parts = detail::Decompose(n);
   std::uint64_t scaled = 0;
   if (parts.finite && decimals <= detail::kMaxFastDecimals &&
       detail::ScaleAndRound(parts.significand, parts.exponent, decimals,

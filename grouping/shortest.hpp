@@ -57,38 +57,6 @@ inline std::to_chars_result ShortestThroughPlainText(
 
 #if defined(__SIZEOF_INT128__)
 
-// A double or float split into sign, significand c and exponent q: the
-// magnitude is c * 2^q.
-struct BinaryFloat {
-  bool negative;
-  bool finite;
-  bool nan;
-  std::uint64_t c;
-  int q;
-};
-
-template <class Float>
-inline BinaryFloat Split(Float value) noexcept {
-  constexpr bool kDouble = std::is_same<Float, double>::value;
-  constexpr int kFractionBits = kDouble ? 52 : 23;
-  constexpr int kExponentMask = kDouble ? 0x7ff : 0xff;
-  constexpr int kBias = (kDouble ? 1023 : 127) + kFractionBits;
-  using Bits =
-      typename std::conditional<kDouble, std::uint64_t, std::uint32_t>::type;
-  Bits bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const int biased = static_cast<int>(bits >> kFractionBits) & kExponentMask;
-  const std::uint64_t fraction = bits & ((Bits{1} << kFractionBits) - 1);
-  BinaryFloat parts{};
-  parts.negative = (bits >> (sizeof(Bits) * 8 - 1)) != 0;
-  parts.finite = biased != kExponentMask;
-  parts.nan = !parts.finite && fraction != 0;
-  parts.c =
-      biased != 0 ? fraction | (std::uint64_t{1} << kFractionBits) : fraction;
-  parts.q = (biased != 0 ? biased : 1) - kBias;
-  return parts;
-}
-
 // A whole number written as the value's exact integer, grouped.
 template <class Unsigned>
 inline std::to_chars_result WholeToChars(char* first, char* last, bool negative,
@@ -111,24 +79,26 @@ template <class Float>
 inline std::to_chars_result ShortestOfBinary(char* first, char* last,
                                              Float value,
                                              const Style& style) noexcept {
-  const BinaryFloat parts = Split(value);
+  const BinaryFloat parts = Decompose(value);
   if (!parts.finite)
     return SpecialToChars(first, last, parts.negative, parts.nan);
-  if (parts.c == 0) {
+  if (parts.significand == 0) {
     return WholeToChars(first, last, parts.negative, std::uint64_t{0}, style);
   }
   const DecimalDigits shortest = ShortestDecimal(std::fabs(value));
   if (shortest.exponent > 0) {
     // A whole number past the last digit that tells: its exact integer,
-    // c * 2^q, which equals the digits and their zeros below 2^53.
-    if (parts.q <= 0) {
+    // significand * 2^exponent, which equals the digits and their zeros below
+    // 2^53.
+    if (parts.exponent <= 0) {
       return WholeToChars(first, last, parts.negative,
                           shortest.significand * kPowersOf10[shortest.exponent],
                           style);
     }
-    if (parts.q < 128 - 53) {
-      return WholeToChars(first, last, parts.negative,
-                          static_cast<Uint128>(parts.c) << parts.q, style);
+    if (parts.exponent < 128 - 53) {
+      return WholeToChars(
+          first, last, parts.negative,
+          static_cast<Uint128>(parts.significand) << parts.exponent, style);
     }
     return ShortestThroughPlainText(first, last, value, style);
   }
