@@ -62,6 +62,12 @@ class Style {
     return min_grouping_digits_;
   }
 
+  // The size of the `index`-th group of integer digits counted from the
+  // right, the rightmost being 0; meaningful where SeparatorCount is not 0.
+  constexpr int GroupSize(int index) const noexcept {
+    return pattern_ == Pattern::kIndian && index > 0 ? 2 : 3;
+  }
+
   // How many separators `digits` integer digits get.
   constexpr int SeparatorCount(int digits) const noexcept {
     if (pattern_ == Pattern::kNone || digits - 3 < min_grouping_digits_) {
