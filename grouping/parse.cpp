@@ -1,0 +1,453 @@
+// Floating-point reading and Parse's messages.
+//
+// A float or double of up to 19 digits takes Clinger's exact fast path or
+// fast_float's Eisel-Lemire step on the digits as found. Longer texts are
+// first brought down to at most kKeptDigits significant digits, a nonzero
+// digit standing for any nonzero digits dropped, and a decimal exponent, in a
+// buffer on the stack: a halfway point between two doubles has at most 767
+// significant digits, so the rounding cannot change. Long doubles go through
+// the standard library's reader on the plain text, or strtold_l in the C
+// locale where the standard library has none.
+#include "grouping/parse.hpp"
+
+#include <fast_float/fast_float.h>
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace grouping {
+namespace detail {
+namespace {
+
+// Whether the thread rounds to nearest, as the fast path needs; otherwise
+// fast_float rounds to nearest by itself, as std::from_chars does.
+bool RoundsToNearest() noexcept {
+  static volatile float smallest = std::numeric_limits<float>::min();
+  const float tiny = smallest;
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfloat-equal"
+#endif
+  return tiny + 1.0f == 1.0f - tiny;
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+}
+
+template <class Float>
+struct FastPath;
+template <>
+struct FastPath<double> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 53;
+  static constexpr int kMaxExponent = 22;
+  static constexpr double kPowers[23] = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+};
+template <>
+struct FastPath<float> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 24;
+  static constexpr int kMaxExponent = 10;
+  static constexpr float kPowers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+};
+
+// mantissa * 10^-decimals through fast_float, from a short text.
+template <class Float>
+Float FromMantissa(std::uint64_t mantissa, std::size_t decimals) noexcept {
+  char text[48];
+  char* end = std::to_chars(text, text + 24, mantissa).ptr;
+  *end++ = 'e';
+  *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, decimals).ptr;
+  Float value = 0;
+  fast_float::from_chars(text, end, value);
+  return value;
+}
+
+// The most significant digits kept, beyond the 767 that can matter.
+constexpr std::size_t kKeptDigits = 800;
+
+// The digits between `begin` and `end` (separators and the point skipped),
+// brought down to kKeptDigits and an exponent; `fraction` is where the
+// fraction digits begin, or nullptr. Returns the text's end, or nullptr when
+// every digit is 0.
+char* Normalise(const char* begin, const char* integer_end,
+                const char* fraction, const char* end,
+                char (&buffer)[kKeptDigits + 32]) noexcept {
+  std::size_t kept = 0;
+  bool started = false;
+  bool sticky = false;
+  std::int64_t exponent = 0;
+  for (const char* text = begin; text != integer_end; ++text) {
+    const char c = *text;
+    if (!IsDigit(c) || (!started && c == '0')) continue;
+    started = true;
+    if (kept < kKeptDigits) {
+      buffer[kept++] = c;
+    } else {
+      sticky |= c != '0';
+      ++exponent;
+    }
+  }
+  if (fraction != nullptr) {
+    for (const char* text = fraction; text != end; ++text) {
+      const char c = *text;
+      if (!started && c == '0') {
+        --exponent;
+        continue;
+      }
+      started = true;
+      if (kept < kKeptDigits) {
+        buffer[kept++] = c;
+        --exponent;
+      } else {
+        sticky |= c != '0';
+      }
+    }
+  }
+  if (!started) return nullptr;
+  if (sticky) {
+    buffer[kept++] = '1';
+    --exponent;
+  }
+  buffer[kept++] = 'e';
+  return std::to_chars(buffer + kept, buffer + sizeof buffer, exponent).ptr;
+}
+
+bool EqualsIgnoringCase(const char* text, const char* last,
+                        std::string_view lower) noexcept {
+  if (static_cast<std::size_t>(last - text) < lower.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+// inf, infinity, nan or nan(chars) at `text`, after the sign if any.
+template <class Float>
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   Float& value) noexcept {
+  if (EqualsIgnoringCase(text, last, "inf")) {
+    const char* end =
+        text + (EqualsIgnoringCase(text, last, "infinity") ? 8 : 3);
+    value = negative ? -std::numeric_limits<Float>::infinity()
+                     : std::numeric_limits<Float>::infinity();
+    return {end, std::errc{}};
+  }
+  if (EqualsIgnoringCase(text, last, "nan")) {
+    const char* end = text + 3;
+    if (end != last && *end == '(') {
+      const char* close = end + 1;
+      while (close != last &&
+             (IsDigit(*close) || *close == '_' ||
+              (*close >= 'a' && *close <= 'z') ||
+              (*close >= 'A' && *close <= 'Z'))) {
+        ++close;
+      }
+      if (close != last && *close == ')') end = close + 1;
+    }
+    value = std::copysign(std::numeric_limits<Float>::quiet_NaN(),
+                          negative ? Float(-1) : Float(1));
+    return {end, std::errc{}};
+  }
+  return {first, std::errc::invalid_argument};
+}
+
+// A number's parts, once its separators are known to be right.
+struct FloatText {
+  const char* digits;       // the first integer digit
+  const char* integer_end;  // one past the last integer digit
+  const char* fraction;     // the first fraction digit, or nullptr
+  const char* end;          // one past the number
+  std::size_t digit_count;  // integer and fraction digits
+  std::uint64_t mantissa;   // all digits, modulo 2^64
+  bool negative;
+};
+
+// The text of a number up to its conversion: the sign, the integer digits
+// (checked, when strict), the fraction. False with `result` set when there is
+// no finite number to convert.
+template <class Float>
+bool ScanFloat(const char* first, const char* last, Float& value,
+               const Style& style, Leniency leniency, FloatText& parts,
+               std::from_chars_result& result) noexcept {
+  const char* text = first;
+  parts.negative = false;
+  if (text != last && *text == '-') {
+    parts.negative = true;
+    ++text;
+  }
+  if (text == last) {
+    result = {first, std::errc::invalid_argument};
+    return false;
+  }
+  if (!IsDigit(*text)) {
+    result = ReadSpecial(first, text, last, parts.negative, value);
+    return false;
+  }
+  const auto scan =
+      ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
+  if (leniency == Leniency::kStrict && !SeparatorsAsGrouped(scan, text, style)) {
+    result = {first, std::errc::invalid_argument};
+    return false;
+  }
+  parts.digits = text;
+  parts.integer_end = scan.end;
+  parts.fraction = nullptr;
+  parts.end = scan.end;
+  parts.digit_count = scan.digits;
+  parts.mantissa = scan.value;
+  const std::string_view point = style.point();
+  if (StartsBeforeDigit(scan.end, last, point)) {
+    const char* const fraction = scan.end + point.size();
+    const char* end = fraction;
+    std::uint64_t mantissa = scan.value;
+    while (end != last && IsDigit(*end)) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*end - '0');
+      ++end;
+    }
+    parts.fraction = fraction;
+    parts.end = end;
+    parts.digit_count += static_cast<std::size_t>(end - fraction);
+    parts.mantissa = mantissa;
+  }
+  return true;
+}
+
+template <class Float>
+std::from_chars_result ReadFloat(const char* first, const char* last,
+                                 Float& value, const Style& style,
+                                 Leniency leniency) noexcept {
+  FloatText parts;
+  std::from_chars_result result;
+  if (!ScanFloat(first, last, value, style, leniency, parts, result)) {
+    return result;
+  }
+  Float magnitude = 0;
+  bool zero = false;
+  if (parts.digit_count <= 19) {
+    const std::size_t decimals =
+        parts.fraction == nullptr
+            ? 0
+            : static_cast<std::size_t>(parts.end - parts.fraction);
+    zero = parts.mantissa == 0;
+    if (parts.mantissa <= FastPath<Float>::kMaxMantissa &&
+        decimals <= FastPath<Float>::kMaxExponent && RoundsToNearest()) {
+      // Both exact, so the one rounding is the division's.
+      magnitude = static_cast<Float>(parts.mantissa) /
+                  FastPath<Float>::kPowers[decimals];
+    } else {
+      magnitude = FromMantissa<Float>(parts.mantissa, decimals);
+    }
+  } else {
+    char buffer[kKeptDigits + 32];
+    const char* const end = Normalise(parts.digits, parts.integer_end,
+                                      parts.fraction, parts.end, buffer);
+    zero = end == nullptr;
+    if (!zero) fast_float::from_chars(buffer, end, magnitude);
+  }
+  // As std::from_chars decides: beyond the largest finite value, or a
+  // nonzero number that rounds to zero.
+  if (std::isinf(magnitude) || (magnitude == 0 && !zero)) {
+    return {parts.end, std::errc::result_out_of_range};
+  }
+  value = parts.negative ? -magnitude : magnitude;
+  return {parts.end, std::errc{}};
+}
+
+#if !defined(__cpp_lib_to_chars)
+locale_t CLocale() noexcept {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return locale;
+}
+#endif
+
+// The plain text of a long double: its digits without separators, '.' as
+// the point.
+bool ReadLongDouble(const FloatText& parts, long double& value) noexcept {
+  std::string plain;
+  try {
+    plain.reserve(static_cast<std::size_t>(parts.end - parts.digits) + 2);
+    if (parts.negative) plain += '-';
+    for (const char* text = parts.digits; text != parts.integer_end; ++text) {
+      if (IsDigit(*text)) plain += *text;
+    }
+    if (parts.fraction != nullptr) {
+      plain += '.';
+      plain.append(parts.fraction, parts.end);
+    }
+  } catch (...) {
+    return false;
+  }
+#if defined(__cpp_lib_to_chars)
+  long double read = 0;
+  const auto converted =
+      std::from_chars(plain.data(), plain.data() + plain.size(), read);
+  if (converted.ec != std::errc{}) return false;
+  value = read;
+  return true;
+#else
+  const locale_t locale = CLocale();
+  if (locale == locale_t{}) return false;
+  const int saved = errno;
+  errno = 0;
+  const long double read = strtold_l(plain.c_str(), nullptr, locale);
+  const bool in_range = errno != ERANGE;
+  errno = saved;
+  if (in_range) value = read;
+  return in_range;
+#endif
+}
+
+}  // namespace
+
+std::from_chars_result FloatFromChars(const char* first, const char* last,
+                                      float& value, const Style& style,
+                                      Leniency leniency) noexcept {
+  return ReadFloat(first, last, value, style, leniency);
+}
+
+std::from_chars_result FloatFromChars(const char* first, const char* last,
+                                      double& value, const Style& style,
+                                      Leniency leniency) noexcept {
+  return ReadFloat(first, last, value, style, leniency);
+}
+
+std::from_chars_result FloatFromChars(const char* first, const char* last,
+                                      long double& value, const Style& style,
+                                      Leniency leniency) noexcept {
+  FloatText parts;
+  std::from_chars_result result;
+  if (!ScanFloat(first, last, value, style, leniency, parts, result)) {
+    return result;
+  }
+  if (!ReadLongDouble(parts, value)) {
+    return {parts.end, std::errc::result_out_of_range};
+  }
+  return {parts.end, std::errc{}};
+}
+
+namespace {
+
+// The text as a message shows it: whole when short.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kShown = 60;
+  if (text.size() <= kShown + 3) return "\"" + std::string(text) + "\"";
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) {
+    --cut;
+  }
+  return "\"" + std::string(text.substr(0, cut)) + "...\" (" +
+         std::to_string(text.size()) + " bytes)";
+}
+
+[[noreturn]] void Throw(std::string_view text, const std::string& what,
+                        std::size_t byte) {
+  throw std::invalid_argument("grouping: " + Quoted(text) + ": " + what +
+                              " at byte " + std::to_string(byte));
+}
+
+// Where a strictly read number's separators go wrong: the first one out of
+// place, else the first one missing.
+[[noreturn]] void ThrowMisplacedSeparator(std::string_view text,
+                                          std::size_t begin,
+                                          const Style& style) {
+  const std::string_view separator = style.separator();
+  std::vector<std::size_t> found_after;  // digits before each separator
+  std::vector<std::size_t> found_at;     // its byte
+  std::vector<std::size_t> digit_at;     // the byte of each digit
+  std::size_t i = begin;
+  while (i < text.size()) {
+    if (IsDigit(text[i])) {
+      digit_at.push_back(i++);
+    } else if (StartsBeforeDigit(text.data() + i, text.data() + text.size(),
+                                 separator)) {
+      found_after.push_back(digit_at.size());
+      found_at.push_back(i);
+      i += separator.size();
+    } else {
+      break;
+    }
+  }
+  const std::size_t digits = digit_at.size();
+  const int count = style.SeparatorCount(ClampedDigits(digits));
+  std::vector<std::size_t> expected_after;
+  std::size_t right = 0;
+  for (int k = 0; k < count; ++k) {
+    right += static_cast<std::size_t>(style.GroupSize(k));
+    if (right >= digits) break;
+    expected_after.insert(expected_after.begin(), digits - right);
+  }
+  for (std::size_t k = 0; k < found_after.size(); ++k) {
+    if (std::find(expected_after.begin(), expected_after.end(),
+                  found_after[k]) == expected_after.end()) {
+      Throw(text, "a separator out of place", found_at[k]);
+    }
+  }
+  for (const std::size_t after : expected_after) {
+    if (std::find(found_after.begin(), found_after.end(), after) ==
+        found_after.end()) {
+      Throw(text, "a separator missing", digit_at[after]);
+    }
+  }
+  Throw(text, "a separator out of place", found_at.empty() ? begin : found_at[0]);
+}
+
+}  // namespace
+
+void ThrowParseError(std::string_view text, const Style& style,
+                     Leniency leniency, std::from_chars_result result,
+                     bool integer_type, bool unsigned_type) {
+  if (result.ec == std::errc::result_out_of_range) {
+    throw std::out_of_range("grouping: " + Quoted(text) +
+                            ": beyond the range of the type");
+  }
+  if (result.ec == std::errc::invalid_argument) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (sign == 1 && unsigned_type) {
+      Throw(text, "a minus sign for an unsigned type", 0);
+    }
+    if (sign == text.size() || !IsDigit(text[sign])) {
+      Throw(text, "no number", 0);
+    }
+    ThrowMisplacedSeparator(text, sign, style);
+  }
+  const std::size_t at = static_cast<std::size_t>(result.ptr - text.data());
+  const bool other_space = leniency == Leniency::kLenient &&
+                           IsSpace(style.separator()) &&
+                           [&] {
+                             for (const std::string_view space : kSpaces) {
+                               if (space != style.point() &&
+                                   text.substr(at, space.size()) == space) {
+                                 return true;
+                               }
+                             }
+                             return false;
+                           }();
+  if (text.substr(at, style.separator().size()) == style.separator() ||
+      other_space) {
+    Throw(text, "a separator without a digit after it", at);
+  }
+  if (text.substr(at, style.point().size()) == style.point()) {
+    Throw(text,
+          integer_type ? "a point in an integer"
+                       : "a point without a digit after it",
+          at);
+  }
+  Throw(text, "characters after the number", at);
+}
+
+}  // namespace detail
+}  // namespace grouping

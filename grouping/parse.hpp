@@ -1,0 +1,304 @@
+// Reading numbers back: FromChars and Parse, strict by default.
+//
+// A number is read as std::from_chars reads one, with the style's separators
+// between its integer digits and the style's point. Strict reading takes the
+// separators only where Grouped puts them; lenient reading takes them between
+// any two digits. Integers are read here, inline; floating-point values in
+// parse.cpp, exactly, whatever the length of the text.
+#pragma once
+
+#include <charconv>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+#include "grouping/decimal_text.hpp"
+#include "grouping/integer.hpp"
+#include "grouping/style.hpp"
+
+namespace grouping {
+
+enum class Leniency {
+  kStrict,   // separators absent, or exactly where Grouped puts them
+  kLenient,  // a separator between any two integer digits
+};
+
+namespace detail {
+
+GROUPING_ALWAYS_INLINE bool IsDigit(char c) noexcept {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// Whether `text` starts with `what` and a digit follows it.
+GROUPING_ALWAYS_INLINE bool StartsBeforeDigit(const char* text,
+                                              const char* last,
+                                              std::string_view what) noexcept {
+  return static_cast<std::size_t>(last - text) > what.size() &&
+         text[0] == what[0] &&
+         std::memcmp(text + 1, what.data() + 1, what.size() - 1) == 0 &&
+         IsDigit(text[what.size()]);
+}
+
+// The four spaces that a reader may type for a space separator.
+inline constexpr std::string_view kSpaces[] = {" ", "\xc2\xa0", "\xe2\x80\x89",
+                                               "\xe2\x80\xaf"};
+
+constexpr bool IsSpace(std::string_view character) noexcept {
+  for (const std::string_view space : kSpaces) {
+    if (character == space) return true;
+  }
+  return false;
+}
+
+// The size of another space than the style's separator at `text`, a digit
+// after it; 0 when there is none. The style's point is never a separator.
+inline std::size_t OtherSpaceAt(const char* text, const char* last,
+                                const Style& style) noexcept {
+  for (const std::string_view space : kSpaces) {
+    if (space != style.point() && StartsBeforeDigit(text, last, space)) {
+      return space.size();
+    }
+  }
+  return 0;
+}
+
+// The integer digits of a number, as they were found.
+template <class Accumulator>
+struct IntegerDigits {
+  const char* end = nullptr;  // one past the last digit
+  std::size_t digits = 0;     // leading zeros included
+  std::size_t separators = 0;
+  std::uint64_t positions = 0;  // bit k: a separator after k digits, k < 64
+  Accumulator value = 0;        // the digits, modulo 2^bits
+};
+
+// Reads digits and separators from `text`, which is at a digit. A separator
+// belongs to the number only when a digit follows it.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
+    const char* text, const char* last, const Style& style,
+    Leniency leniency) noexcept {
+  IntegerDigits<Accumulator> scan;
+  const bool other_spaces =
+      leniency == Leniency::kLenient && IsSpace(style.separator());
+  const std::string_view separator = style.separator();
+  Accumulator value = 0;
+  for (;;) {
+    const char* const run = text;
+    while (text != last && IsDigit(*text)) {
+      value = static_cast<Accumulator>(value * 10 +
+                                       static_cast<unsigned>(*text - '0'));
+      ++text;
+    }
+    scan.digits += static_cast<std::size_t>(text - run);
+    if (text == last) break;
+    std::size_t size = StartsBeforeDigit(text, last, separator)
+                           ? separator.size()
+                           : 0;
+    if (size == 0 && other_spaces) size = OtherSpaceAt(text, last, style);
+    if (size == 0) break;
+    if (scan.digits < 64) scan.positions |= std::uint64_t{1} << scan.digits;
+    ++scan.separators;
+    text += size;
+  }
+  scan.value = value;
+  scan.end = text;
+  return scan;
+}
+
+// Beyond any text a program holds; SeparatorCount takes an int.
+inline int ClampedDigits(std::size_t digits) noexcept {
+  return digits > static_cast<std::size_t>(INT_MAX) ? INT_MAX
+                                                    : static_cast<int>(digits);
+}
+
+// For long numbers: walks from the right over the groups that Grouped writes.
+// The text between `begin` and `end` is digits and exactly `count`
+// separators.
+inline bool GroupsMatchFromTheRight(const char* begin, const char* end,
+                                    const Style& style, int count) noexcept {
+  const std::string_view separator = style.separator();
+  const char* text = end;
+  for (int i = 0; i < count; ++i) {
+    const int group = style.GroupSize(i);
+    if (group < 1 || text - begin <= group) return false;
+    for (const char* digit = text - group; digit != text; ++digit) {
+      if (!IsDigit(*digit)) return false;
+    }
+    text -= group;
+    if (static_cast<std::size_t>(text - begin) <= separator.size() ||
+        std::memcmp(text - separator.size(), separator.data(),
+                    separator.size()) != 0) {
+      return false;
+    }
+    text -= separator.size();
+  }
+  return true;
+}
+
+// Strict reading: no separator at all, or each where Grouped puts one for
+// this many digits.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE bool SeparatorsAsGrouped(
+    const IntegerDigits<Accumulator>& scan, const char* begin,
+    const Style& style) noexcept {
+  if (scan.separators == 0) return true;
+  const int digits = ClampedDigits(scan.digits);
+  const int count = style.SeparatorCount(digits);
+  if (scan.separators != static_cast<std::size_t>(count)) return false;
+  if (scan.digits >= 64) {
+    return GroupsMatchFromTheRight(begin, scan.end, style, count);
+  }
+  std::uint64_t expected = 0;
+  int right = 0;
+  for (int i = 0; i < count; ++i) {
+    right += style.GroupSize(i);
+    if (right >= digits || right < 1) return false;
+    expected |= std::uint64_t{1} << (digits - right);
+  }
+  return expected == scan.positions;
+}
+
+// The exact magnitude of a number's digits, when it fits `Unsigned`.
+template <class Unsigned>
+inline bool ExactMagnitude(const char* begin, const char* end,
+                           Unsigned& magnitude) noexcept {
+  Unsigned value = 0;
+  for (const char* text = begin; text != end; ++text) {
+    if (!IsDigit(*text)) continue;
+    const auto digit = static_cast<Unsigned>(*text - '0');
+    if (__builtin_mul_overflow(value, Unsigned{10}, &value) ||
+        __builtin_add_overflow(value, digit, &value)) {
+      return false;
+    }
+  }
+  magnitude = value;
+  return true;
+}
+
+template <class T>
+using EnableIfReadable =
+    typename std::enable_if<IntegerTraits<T>::kGroupable ||
+                                std::is_same<T, float>::value ||
+                                std::is_same<T, double>::value ||
+                                std::is_same<T, long double>::value,
+                            int>::type;
+
+template <class T>
+constexpr bool IsUnsignedInteger() noexcept {
+  if constexpr (IntegerTraits<T>::kGroupable) {
+    return !IntegerTraits<T>::kSigned;
+  } else {
+    return false;
+  }
+}
+
+// The floating-point readers, in parse.cpp.
+std::from_chars_result FloatFromChars(const char* first, const char* last,
+                                      float& value, const Style& style,
+                                      Leniency leniency) noexcept;
+std::from_chars_result FloatFromChars(const char* first, const char* last,
+                                      double& value, const Style& style,
+                                      Leniency leniency) noexcept;
+std::from_chars_result FloatFromChars(const char* first, const char* last,
+                                      long double& value, const Style& style,
+                                      Leniency leniency) noexcept;
+
+// What Parse throws when FromChars did not read the whole text.
+[[noreturn]] void ThrowParseError(std::string_view text, const Style& style,
+                                  Leniency leniency,
+                                  std::from_chars_result result,
+                                  bool integer_type, bool unsigned_type);
+
+}  // namespace detail
+
+// Reads one number at `first`, as std::from_chars does: no white space
+// skipped, no '+', '-' only for signed and floating-point types, no exponent;
+// the style's separators between integer digits, its point before the
+// fraction. {one past the number, errc{}} on success; {first,
+// errc::invalid_argument} when there is no number or, strictly, a separator
+// is out of place; {one past the number, errc::result_out_of_range} when the
+// type cannot hold it. `value` is written only on success. Never reads at or
+// past `last`, never reads a locale, never allocates except for long double.
+template <class Integer, detail::EnableIfInteger<Integer> = 0>
+inline std::from_chars_result FromChars(
+    const char* first, const char* last, Integer& value,
+    const Style& style = kEnglish,
+    Leniency leniency = Leniency::kStrict) noexcept {
+  using Traits = detail::IntegerTraits<Integer>;
+  using Unsigned = typename Traits::Unsigned;
+  // 64 bits for the narrow types: no digit count of theirs needs a check in
+  // the loop.
+  using Accumulator =
+      typename std::conditional<(sizeof(Unsigned) <= 8), std::uint64_t,
+                                Unsigned>::type;
+  constexpr std::size_t kExactDigits = sizeof(Accumulator) == 8 ? 19 : 38;
+  const char* text = first;
+  bool negative = false;
+  if (text != last && *text == '-') {
+    if constexpr (!Traits::kSigned) return {first, std::errc::invalid_argument};
+    negative = true;
+    ++text;
+  }
+  if (text == last || !detail::IsDigit(*text)) {
+    return {first, std::errc::invalid_argument};
+  }
+  const auto scan =
+      detail::ScanIntegerDigits<Accumulator>(text, last, style, leniency);
+  if (leniency == Leniency::kStrict &&
+      !detail::SeparatorsAsGrouped(scan, text, style)) {
+    return {first, std::errc::invalid_argument};
+  }
+  Accumulator magnitude = scan.value;
+  if (scan.digits > kExactDigits &&
+      !detail::ExactMagnitude(text, scan.end, magnitude)) {
+    return {scan.end, std::errc::result_out_of_range};
+  }
+  const auto largest = static_cast<Unsigned>(~Unsigned{0});
+  const Accumulator limit =
+      Traits::kSigned
+          ? static_cast<Accumulator>(largest / 2) + (negative ? 1u : 0u)
+          : static_cast<Accumulator>(largest);
+  if (magnitude > limit) return {scan.end, std::errc::result_out_of_range};
+  const auto bits = static_cast<Unsigned>(magnitude);
+  value = static_cast<Integer>(negative ? static_cast<Unsigned>(0u - bits)
+                                        : bits);
+  return {scan.end, std::errc{}};
+}
+
+// Floating-point numbers: the integer digits as above, then optionally the
+// style's point and one or more digits; or inf, infinity or nan in any case.
+// The value is exactly the one std::from_chars gives for the same digits
+// without separators and with '.' as the point, at any length.
+template <class Float, detail::EnableIfFloat<Float> = 0>
+inline std::from_chars_result FromChars(
+    const char* first, const char* last, Float& value,
+    const Style& style = kEnglish,
+    Leniency leniency = Leniency::kStrict) noexcept {
+  return detail::FloatFromChars(first, last, value, style, leniency);
+}
+
+// The whole text as one number. Throws std::invalid_argument, saying what is
+// wrong and at which byte, when the text is not exactly one number, and
+// std::out_of_range when `Number` cannot hold it.
+template <class Number, detail::EnableIfReadable<Number> = 0>
+inline Number Parse(std::string_view text, const Style& style = kEnglish,
+                    Leniency leniency = Leniency::kStrict) {
+  Number value{};
+  const char* const last = text.data() + text.size();
+  const std::from_chars_result result =
+      FromChars(text.data(), last, value, style, leniency);
+  if (result.ec != std::errc{} || result.ptr != last) {
+    detail::ThrowParseError(text, style, leniency, result,
+                            detail::IntegerTraits<Number>::kGroupable,
+                            detail::IsUnsignedInteger<Number>());
+  }
+  return value;
+}
+
+}  // namespace grouping
