@@ -38,10 +38,14 @@ GROUPING_ALWAYS_INLINE bool IsDigit(char c) noexcept {
 GROUPING_ALWAYS_INLINE bool StartsBeforeDigit(const char* text,
                                               const char* last,
                                               std::string_view what) noexcept {
-  return static_cast<std::size_t>(last - text) > what.size() &&
-         text[0] == what[0] &&
-         std::memcmp(text + 1, what.data() + 1, what.size() - 1) == 0 &&
-         IsDigit(text[what.size()]);
+  if (static_cast<std::size_t>(last - text) <= what.size() ||
+      text[0] != what[0]) {
+    return false;
+  }
+  for (std::size_t i = 1; i < what.size(); ++i) {
+    if (text[i] != what[i]) return false;
+  }
+  return IsDigit(text[what.size()]);
 }
 
 // The four spaces that a reader may type for a space separator.
@@ -57,7 +61,13 @@ constexpr bool IsSpace(std::string_view character) noexcept {
 
 // The size of another space than the style's separator at `text`, a digit
 // after it; 0 when there is none. The style's point is never a separator.
-inline std::size_t OtherSpaceAt(const char* text, const char* last,
+#if defined(__GNUC__)
+#define GROUPING_NOINLINE __attribute__((noinline))
+#else
+#define GROUPING_NOINLINE
+#endif
+
+GROUPING_NOINLINE inline std::size_t OtherSpaceAt(const char* text, const char* last,
                                 const Style& style) noexcept {
   for (const std::string_view space : kSpaces) {
     if (space != style.point() && StartsBeforeDigit(text, last, space)) {
@@ -73,7 +83,9 @@ struct IntegerDigits {
   const char* end = nullptr;  // one past the last digit
   std::size_t digits = 0;     // leading zeros included
   std::size_t separators = 0;
-  std::uint64_t positions = 0;  // bit k: a separator after k digits, k < 64
+  // Bit k: a separator with k digits to its right; whole while the digits
+  // are fewer than 64.
+  std::uint64_t positions = 0;
   Accumulator value = 0;        // the digits, modulo 2^bits
 };
 
@@ -88,6 +100,7 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
       leniency == Leniency::kLenient && IsSpace(style.separator());
   const std::string_view separator = style.separator();
   Accumulator value = 0;
+  std::uint64_t positions = 0;
   for (;;) {
     const char* const run = text;
     while (text != last && IsDigit(*text)) {
@@ -95,17 +108,45 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
                                        static_cast<unsigned>(*text - '0'));
       ++text;
     }
-    scan.digits += static_cast<std::size_t>(text - run);
+    const auto length = static_cast<std::size_t>(text - run);
+    scan.digits += length;
+    positions = length < 64 ? positions << length : 0;
     if (text == last) break;
     std::size_t size = StartsBeforeDigit(text, last, separator)
                            ? separator.size()
                            : 0;
     if (size == 0 && other_spaces) size = OtherSpaceAt(text, last, style);
     if (size == 0) break;
-    if (scan.digits < 64) scan.positions |= std::uint64_t{1} << scan.digits;
+    positions |= 1;
     ++scan.separators;
     text += size;
+    // The common case whole: three digits, a one-byte separator and a digit,
+    // in one load and without a branch per byte.
+    if (separator.size() == 1) {
+      const auto byte = static_cast<unsigned char>(separator[0]);
+      while (last - text >= 5 && IsDigit(text[4])) {
+        std::uint32_t word;
+        std::memcpy(&word, text, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        word = __builtin_bswap32(word);
+#endif
+        const std::uint32_t digits = word & 0x00ffffffu;
+        if ((word >> 24) != byte || (digits & 0x00f0f0f0u) != 0x00303030u ||
+            ((digits + 0x00060606u) & 0x00f0f0f0u) != 0x00303030u) {
+          break;
+        }
+        const unsigned group = (digits & 0x0fu) * 100 +
+                               ((digits >> 8) & 0x0fu) * 10 +
+                               ((digits >> 16) & 0x0fu);
+        value = static_cast<Accumulator>(value * 1000 + group);
+        positions = positions << 4 >> 1 | 1;
+        scan.digits += 3;
+        ++scan.separators;
+        text += 4;
+      }
+    }
   }
+  scan.positions = positions;
   scan.value = value;
   scan.end = text;
   return scan;
@@ -120,7 +161,7 @@ inline int ClampedDigits(std::size_t digits) noexcept {
 // For long numbers: walks from the right over the groups that Grouped writes.
 // The text between `begin` and `end` is digits and exactly `count`
 // separators.
-inline bool GroupsMatchFromTheRight(const char* begin, const char* end,
+GROUPING_NOINLINE inline bool GroupsMatchFromTheRight(const char* begin, const char* end,
                                     const Style& style, int count) noexcept {
   const std::string_view separator = style.separator();
   const char* text = end;
@@ -141,8 +182,28 @@ inline bool GroupsMatchFromTheRight(const char* begin, const char* end,
   return true;
 }
 
+// Bit r: Grouped puts a separator with r digits to its right, when it puts
+// that many; r < 64. Folds to a constant for a constant style.
+GROUPING_ALWAYS_INLINE std::uint64_t SeparatorPlaces(const Style& style) noexcept {
+  std::uint64_t places = 0;
+  int right = 0;
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 64
+#endif
+  for (int i = 0; i < 63; ++i) {
+    const int group = style.GroupSize(i);
+    if (group < 1 || group >= 64 - right) break;
+    right += group;
+    places |= std::uint64_t{1} << right;
+  }
+  return places;
+}
+
 // Strict reading: no separator at all, or each where Grouped puts one for
-// this many digits.
+// this many digits. Without a loop on the count: the separators found must be
+// the rightmost of the style's places, and as many as Grouped writes.
 template <class Accumulator>
 GROUPING_ALWAYS_INLINE bool SeparatorsAsGrouped(
     const IntegerDigits<Accumulator>& scan, const char* begin,
@@ -154,19 +215,15 @@ GROUPING_ALWAYS_INLINE bool SeparatorsAsGrouped(
   if (scan.digits >= 64) {
     return GroupsMatchFromTheRight(begin, scan.end, style, count);
   }
-  std::uint64_t expected = 0;
-  int right = 0;
-  for (int i = 0; i < count; ++i) {
-    right += style.GroupSize(i);
-    if (right >= digits || right < 1) return false;
-    expected |= std::uint64_t{1} << (digits - right);
-  }
-  return expected == scan.positions;
+  const int highest = 63 - __builtin_clzll(scan.positions);
+  const std::uint64_t below =
+      highest == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << highest) - 1;
+  return scan.positions == (SeparatorPlaces(style) & below);
 }
 
 // The exact magnitude of a number's digits, when it fits `Unsigned`.
 template <class Unsigned>
-inline bool ExactMagnitude(const char* begin, const char* end,
+GROUPING_NOINLINE bool ExactMagnitude(const char* begin, const char* end,
                            Unsigned& magnitude) noexcept {
   Unsigned value = 0;
   for (const char* text = begin; text != end; ++text) {
@@ -226,7 +283,7 @@ std::from_chars_result FloatFromChars(const char* first, const char* last,
 // type cannot hold it. `value` is written only on success. Never reads at or
 // past `last`, never reads a locale, never allocates except for long double.
 template <class Integer, detail::EnableIfInteger<Integer> = 0>
-inline std::from_chars_result FromChars(
+GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
     const char* first, const char* last, Integer& value,
     const Style& style = kEnglish,
     Leniency leniency = Leniency::kStrict) noexcept {
@@ -255,8 +312,21 @@ inline std::from_chars_result FromChars(
     return {first, std::errc::invalid_argument};
   }
   Accumulator magnitude = scan.value;
-  if (scan.digits > kExactDigits &&
-      !detail::ExactMagnitude(text, scan.end, magnitude)) {
+  if (scan.digits == kExactDigits + 1) {
+    // The digits after the first are below 10^kExactDigits, so they are
+    // what the accumulator holds less the first digit's part.
+    const auto lead = static_cast<unsigned>(*text - '0');
+    const Accumulator power = detail::kPowersOf10[19] *
+                              (kExactDigits == 19 ? Accumulator{1}
+                                                  : Accumulator{detail::kPowersOf10[19]});
+    const Accumulator rest =
+        static_cast<Accumulator>(scan.value - lead * power);
+    const auto most = static_cast<Accumulator>(~Accumulator{0});
+    if (lead > most / power || rest > most - lead * power) {
+      return {scan.end, std::errc::result_out_of_range};
+    }
+  } else if (scan.digits > kExactDigits &&
+             !detail::ExactMagnitude(text, scan.end, magnitude)) {
     return {scan.end, std::errc::result_out_of_range};
   }
   const auto largest = static_cast<Unsigned>(~Unsigned{0});
