@@ -1,7 +1,8 @@
-// Floating-point reading and Parse's messages.
+// Floating-point conversions beyond parse.hpp's fast path, and Parse's
+// messages.
 //
-// A float or double of up to 19 digits takes Clinger's exact fast path or
-// fast_float's Eisel-Lemire step on the digits as found. Longer texts are
+// A float or double of up to 19 digits goes to fast_float as its mantissa
+// and exponent, for the Eisel-Lemire step and whatever follows. Longer texts are
 // first brought down to at most kKeptDigits significant digits, a nonzero
 // digit standing for any nonzero digits dropped, and a decimal exponent, in a
 // buffer on the stack: a halfway point between two doubles has at most 767
@@ -26,39 +27,6 @@
 namespace grouping {
 namespace detail {
 namespace {
-
-// Whether the thread rounds to nearest, as the fast path needs; otherwise
-// fast_float rounds to nearest by itself, as std::from_chars does.
-bool RoundsToNearest() noexcept {
-  static volatile float smallest = std::numeric_limits<float>::min();
-  const float tiny = smallest;
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wfloat-equal"
-#endif
-  return tiny + 1.0f == 1.0f - tiny;
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-}
-
-template <class Float>
-struct FastPath;
-template <>
-struct FastPath<double> {
-  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 53;
-  static constexpr int kMaxExponent = 22;
-  static constexpr double kPowers[23] = {
-      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-};
-template <>
-struct FastPath<float> {
-  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 24;
-  static constexpr int kMaxExponent = 10;
-  static constexpr float kPowers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-};
 
 // mantissa * 10^-decimals through fast_float, from a short text.
 template <class Float>
@@ -136,7 +104,7 @@ bool EqualsIgnoringCase(const char* text, const char* last,
 
 // inf, infinity, nan or nan(chars) at `text`, after the sign if any.
 template <class Float>
-std::from_chars_result ReadSpecial(const char* first, const char* text,
+std::from_chars_result ReadInfinityOrNaN(const char* first, const char* text,
                                    const char* last, bool negative,
                                    Float& value) noexcept {
   if (EqualsIgnoringCase(text, last, "inf")) {
@@ -165,106 +133,28 @@ std::from_chars_result ReadSpecial(const char* first, const char* text,
   return {first, std::errc::invalid_argument};
 }
 
-// A number's parts, once its separators are known to be right.
-struct FloatText {
-  const char* digits;       // the first integer digit
-  const char* integer_end;  // one past the last integer digit
-  const char* fraction;     // the first fraction digit, or nullptr
-  const char* end;          // one past the number
-  std::size_t digit_count;  // integer and fraction digits
-  std::uint64_t mantissa;   // all digits, modulo 2^64
-  bool negative;
-};
-
-// The text of a number up to its conversion: the sign, the integer digits
-// (checked, when strict), the fraction. False with `result` set when there is
-// no finite number to convert.
 template <class Float>
-bool ScanFloat(const char* first, const char* last, Float& value,
-               const Style& style, Leniency leniency, FloatText& parts,
-               std::from_chars_result& result) noexcept {
-  const char* text = first;
-  parts.negative = false;
-  if (text != last && *text == '-') {
-    parts.negative = true;
-    ++text;
-  }
-  if (text == last) {
-    result = {first, std::errc::invalid_argument};
-    return false;
-  }
-  if (!IsDigit(*text)) {
-    result = ReadSpecial(first, text, last, parts.negative, value);
-    return false;
-  }
-  const auto scan =
-      ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
-  if (leniency == Leniency::kStrict && !SeparatorsAsGrouped(scan, text, style)) {
-    result = {first, std::errc::invalid_argument};
-    return false;
-  }
-  parts.digits = text;
-  parts.integer_end = scan.end;
-  parts.fraction = nullptr;
-  parts.end = scan.end;
-  parts.digit_count = scan.digits;
-  parts.mantissa = scan.value;
-  const std::string_view point = style.point();
-  if (StartsBeforeDigit(scan.end, last, point)) {
-    const char* const fraction = scan.end + point.size();
-    const char* end = fraction;
-    std::uint64_t mantissa = scan.value;
-    while (end != last && IsDigit(*end)) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*end - '0');
-      ++end;
-    }
-    parts.fraction = fraction;
-    parts.end = end;
-    parts.digit_count += static_cast<std::size_t>(end - fraction);
-    parts.mantissa = mantissa;
-  }
-  return true;
-}
-
-template <class Float>
-std::from_chars_result ReadFloat(const char* first, const char* last,
-                                 Float& value, const Style& style,
-                                 Leniency leniency) noexcept {
-  FloatText parts;
-  std::from_chars_result result;
-  if (!ScanFloat(first, last, value, style, leniency, parts, result)) {
-    return result;
-  }
+std::from_chars_result Convert(const FloatDigits& number,
+                               Float& value) noexcept {
   Float magnitude = 0;
   bool zero = false;
-  if (parts.digit_count <= 19) {
-    const std::size_t decimals =
-        parts.fraction == nullptr
-            ? 0
-            : static_cast<std::size_t>(parts.end - parts.fraction);
-    zero = parts.mantissa == 0;
-    if (parts.mantissa <= FastPath<Float>::kMaxMantissa &&
-        decimals <= FastPath<Float>::kMaxExponent && RoundsToNearest()) {
-      // Both exact, so the one rounding is the division's.
-      magnitude = static_cast<Float>(parts.mantissa) /
-                  FastPath<Float>::kPowers[decimals];
-    } else {
-      magnitude = FromMantissa<Float>(parts.mantissa, decimals);
-    }
+  if (number.count <= 19) {
+    zero = number.mantissa == 0;
+    magnitude = FromMantissa<Float>(number.mantissa, number.decimals);
   } else {
     char buffer[kKeptDigits + 32];
-    const char* const end = Normalise(parts.digits, parts.integer_end,
-                                      parts.fraction, parts.end, buffer);
+    const char* const end = Normalise(number.digits, number.integer_end,
+                                      number.fraction, number.end, buffer);
     zero = end == nullptr;
     if (!zero) fast_float::from_chars(buffer, end, magnitude);
   }
   // As std::from_chars decides: beyond the largest finite value, or a
   // nonzero number that rounds to zero.
   if (std::isinf(magnitude) || (magnitude == 0 && !zero)) {
-    return {parts.end, std::errc::result_out_of_range};
+    return {number.end, std::errc::result_out_of_range};
   }
-  value = parts.negative ? -magnitude : magnitude;
-  return {parts.end, std::errc{}};
+  value = number.negative ? -magnitude : magnitude;
+  return {number.end, std::errc{}};
 }
 
 #if !defined(__cpp_lib_to_chars)
@@ -276,7 +166,7 @@ locale_t CLocale() noexcept {
 
 // The plain text of a long double: its digits without separators, '.' as
 // the point.
-bool ReadLongDouble(const FloatText& parts, long double& value) noexcept {
+bool ReadLongDouble(const FloatDigits& parts, long double& value) noexcept {
   std::string plain;
   try {
     plain.reserve(static_cast<std::size_t>(parts.end - parts.digits) + 2);
@@ -313,30 +203,40 @@ bool ReadLongDouble(const FloatText& parts, long double& value) noexcept {
 
 }  // namespace
 
-std::from_chars_result FloatFromChars(const char* first, const char* last,
-                                      float& value, const Style& style,
-                                      Leniency leniency) noexcept {
-  return ReadFloat(first, last, value, style, leniency);
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     float& value) noexcept {
+  return Convert(number, value);
 }
 
-std::from_chars_result FloatFromChars(const char* first, const char* last,
-                                      double& value, const Style& style,
-                                      Leniency leniency) noexcept {
-  return ReadFloat(first, last, value, style, leniency);
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     double& value) noexcept {
+  return Convert(number, value);
 }
 
-std::from_chars_result FloatFromChars(const char* first, const char* last,
-                                      long double& value, const Style& style,
-                                      Leniency leniency) noexcept {
-  FloatText parts;
-  std::from_chars_result result;
-  if (!ScanFloat(first, last, value, style, leniency, parts, result)) {
-    return result;
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     long double& value) noexcept {
+  if (!ReadLongDouble(number, value)) {
+    return {number.end, std::errc::result_out_of_range};
   }
-  if (!ReadLongDouble(parts, value)) {
-    return {parts.end, std::errc::result_out_of_range};
-  }
-  return {parts.end, std::errc{}};
+  return {number.end, std::errc{}};
+}
+
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   float& value) noexcept {
+  return ReadInfinityOrNaN(first, text, last, negative, value);
+}
+
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   double& value) noexcept {
+  return ReadInfinityOrNaN(first, text, last, negative, value);
+}
+
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   long double& value) noexcept {
+  return ReadInfinityOrNaN(first, text, last, negative, value);
 }
 
 namespace {

@@ -3,8 +3,9 @@
 // A number is read as std::from_chars reads one, with the style's separators
 // between its integer digits and the style's point. Strict reading takes the
 // separators only where Grouped puts them; lenient reading takes them between
-// any two digits. Integers are read here, inline; floating-point values in
-// parse.cpp, exactly, whatever the length of the text.
+// any two digits. The text is read here, inline, and so are the numbers that
+// Clinger's fast path converts exactly; parse.cpp converts the rest, exactly,
+// whatever the length of the text.
 #pragma once
 
 #include <charconv>
@@ -255,16 +256,113 @@ constexpr bool IsUnsignedInteger() noexcept {
   }
 }
 
-// The floating-point readers, in parse.cpp.
-std::from_chars_result FloatFromChars(const char* first, const char* last,
-                                      float& value, const Style& style,
-                                      Leniency leniency) noexcept;
-std::from_chars_result FloatFromChars(const char* first, const char* last,
-                                      double& value, const Style& style,
-                                      Leniency leniency) noexcept;
-std::from_chars_result FloatFromChars(const char* first, const char* last,
-                                      long double& value, const Style& style,
-                                      Leniency leniency) noexcept;
+// A floating-point number's text, once its separators are known to be right.
+struct FloatDigits {
+  const char* digits;       // the first integer digit
+  const char* integer_end;  // one past the last integer digit
+  const char* fraction;     // the first fraction digit, or nullptr
+  const char* end;          // one past the number
+  std::size_t count;        // integer and fraction digits
+  std::size_t decimals;     // fraction digits
+  std::uint64_t mantissa;   // all the digits, modulo 2^64
+  bool negative;
+};
+
+// The conversions beyond the fast path, and inf and nan, in parse.cpp.
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     float& value) noexcept;
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     double& value) noexcept;
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     long double& value) noexcept;
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   float& value) noexcept;
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   double& value) noexcept;
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   long double& value) noexcept;
+
+// Clinger's fast path: a mantissa and a power of ten that are both exact, so
+// that the one rounding is the division's.
+template <class Float>
+struct ExactPowers;
+template <>
+struct ExactPowers<double> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 53;
+  static constexpr std::size_t kMaxDecimals = 22;
+  static constexpr double kPowers[23] = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+};
+template <>
+struct ExactPowers<float> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 24;
+  static constexpr std::size_t kMaxDecimals = 10;
+  static constexpr float kPowers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+};
+
+// The fast path rounds as the thread does; only rounding to nearest is what
+// std::from_chars gives.
+inline bool RoundsToNearest() noexcept {
+  static volatile float smallest = 1.17549435e-38f;
+  const float tiny = smallest;
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfloat-equal"
+#endif
+  return tiny + 1.0f == 1.0f - tiny;
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+}
+
+template <class Float>
+GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
+    const char* first, const char* last, Float& value, const Style& style,
+    Leniency leniency) noexcept {
+  const char* text = first;
+  const bool negative = text != last && *text == '-';
+  text += negative ? 1 : 0;
+  if (text == last) return {first, std::errc::invalid_argument};
+  if (!IsDigit(*text)) return ReadSpecial(first, text, last, negative, value);
+  const auto scan =
+      ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
+  if (leniency == Leniency::kStrict && !SeparatorsAsGrouped(scan, text, style)) {
+    return {first, std::errc::invalid_argument};
+  }
+  FloatDigits number{text,        scan.end,   nullptr,  scan.end,
+                     scan.digits, 0,          scan.value, negative};
+  const std::string_view point = style.point();
+  if (StartsBeforeDigit(scan.end, last, point)) {
+    const char* const fraction = scan.end + point.size();
+    const char* end = fraction;
+    std::uint64_t mantissa = scan.value;
+    while (end != last && IsDigit(*end)) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*end - '0');
+      ++end;
+    }
+    number.fraction = fraction;
+    number.end = end;
+    number.decimals = static_cast<std::size_t>(end - fraction);
+    number.count += number.decimals;
+    number.mantissa = mantissa;
+  }
+  if constexpr (!std::is_same<Float, long double>::value) {
+    using Powers = ExactPowers<Float>;
+    if (number.count <= 19 && number.mantissa <= Powers::kMaxMantissa &&
+        number.decimals <= Powers::kMaxDecimals && RoundsToNearest()) {
+      const Float magnitude = static_cast<Float>(number.mantissa) /
+                              Powers::kPowers[number.decimals];
+      value = negative ? -magnitude : magnitude;
+      return {number.end, std::errc{}};
+    }
+  }
+  return ConvertDigits(number, value);
+}
 
 // What Parse throws when FromChars did not read the whole text.
 [[noreturn]] void ThrowParseError(std::string_view text, const Style& style,
@@ -346,11 +444,11 @@ GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
 // The value is exactly the one std::from_chars gives for the same digits
 // without separators and with '.' as the point, at any length.
 template <class Float, detail::EnableIfFloat<Float> = 0>
-inline std::from_chars_result FromChars(
+GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
     const char* first, const char* last, Float& value,
     const Style& style = kEnglish,
     Leniency leniency = Leniency::kStrict) noexcept {
-  return detail::FloatFromChars(first, last, value, style, leniency);
+  return detail::ReadFloat(first, last, value, style, leniency);
 }
 
 // The whole text as one number. Throws std::invalid_argument, saying what is
