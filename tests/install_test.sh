@@ -12,6 +12,12 @@ mkdir -p "$3"
 work=$(mktemp -d "$3/run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
+# fast_float is the library's own business: nothing installed names it.
+if find "$work/prefix" -type f \( -name '*.hpp' -o -name '*.cmake' -o -name '*.pc' \) \
+    -exec grep -li 'fast_float\|fastfloat' {} +; then
+  echo "the installed files above name fast_float"
+  exit 1
+fi
 
 cmake -S "$source_dir/tests/consumer" -B "$work/cmake-build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_FLAGS="${4:-}" >/dev/null

@@ -82,6 +82,11 @@ TEST(ParseAllocation, NoneForIntegersFloatsAndDoublesAtAnyLength) {
       }
     }
   }
+  // The counter counts: long double goes through the standard library's
+  // reader on a plain copy of the text.
+  EXPECT_GT(AllocationsToRead<long double>(long_fraction, grouping::kEnglish,
+                                           Leniency::kStrict),
+            0u);
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ std::string text = grouping::Grouped(u8'7');
 constexpr std::size_t length = grouping::MaxGroupedLength<bool>();
 #elif defined(CHECK_FIXED_OF_AN_INTEGER)
 std::string text = grouping::Fixed(7, 2);
+#elif defined(CHECK_PARSE_BOOL)
+bool flag = grouping::Parse<bool>("1");
+#elif defined(CHECK_FROM_CHARS_CHAR)
+const char text[] = "7";
+char digit;
+auto result = grouping::FromChars(text, text + 1, digit);
 #elif defined(CHECK_SAME_SEPARATOR_AND_POINT)
 constexpr grouping::Style style{",", ","};
 #elif defined(CHECK_DIGIT_SEPARATOR)
@@ -46,6 +52,17 @@ int main() {
       grouping::Shortest(0.1, grouping::kFrench),
       grouping::IntString(1234567),
       grouping::DoubleString(1234.5, 10, 2)};
-  return integer.ec == std::errc{} && texts[0] == "255" ? 0 : 1;
+  unsigned __int128 wide = 0;
+  const auto read = grouping::FromChars(texts[2].data(),
+                                        texts[2].data() + texts[2].size(), wide);
+  const bool parsed =
+      grouping::Parse<float>("1’234.5", grouping::kSwiss) == 1234.5f &&
+      grouping::Parse<long double>("12,5", grouping::kGerman) == 12.5L &&
+      grouping::Parse<short>("-1 234", grouping::kFrench,
+                             grouping::Leniency::kLenient) == -1234;
+  return integer.ec == std::errc{} && texts[0] == "255" &&
+                 read.ec == std::errc{} && parsed
+             ? 0
+             : 1;
 }
 #endif
