@@ -224,6 +224,12 @@ struct Registration {
                                     grouping::Leniency::kLenient);
             return result.ec == std::errc{} && result.ptr == last;
           });
+      // The same reader where there are no separators: what they cost.
+      Add(integer_table, set, {"grouping::FromChars, plain", false}, true,
+          [](const char* first, const char* last, std::uint64_t& value) {
+            const auto result = grouping::FromChars(first, last, value);
+            return result.ec == std::errc{} && result.ptr == last;
+          });
       Add(integer_table, set, {"std::from_chars, plain", true}, true,
           [](const char* first, const char* last, std::uint64_t& value) {
             const auto result = std::from_chars(first, last, value);
@@ -263,8 +269,7 @@ struct Registration {
           const double ns = Median(Name(table, set, contender.name));
           if (ns < 0) continue;
           const double ratio = floor_ns > 0 ? ns / floor_ns : -1;
-          const bool target = !contender.floor &&
-                              contender.name.find("lenient") == std::string::npos;
+          const bool target = contender.name == "grouping::FromChars, grouped";
           std::printf("%-14s %-20s %-40s %7.1f %6.2f", table.title.c_str(),
                       set.c_str(), contender.name.c_str(), ns, ratio);
           if (target && ratio > 0) {

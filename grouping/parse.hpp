@@ -104,10 +104,10 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
   std::uint64_t positions = 0;
   for (;;) {
     const char* const run = text;
-    while (text != last && IsDigit(*text)) {
-      value = static_cast<Accumulator>(value * 10 +
-                                       static_cast<unsigned>(*text - '0'));
-      ++text;
+    for (; text != last; ++text) {
+      const unsigned digit = static_cast<unsigned char>(*text) - unsigned{'0'};
+      if (digit > 9) break;
+      value = static_cast<Accumulator>(value * 10 + digit);
     }
     const auto length = static_cast<std::size_t>(text - run);
     scan.digits += length;
@@ -341,9 +341,10 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
     const char* const fraction = scan.end + point.size();
     const char* end = fraction;
     std::uint64_t mantissa = scan.value;
-    while (end != last && IsDigit(*end)) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*end - '0');
-      ++end;
+    for (; end != last; ++end) {
+      const unsigned digit = static_cast<unsigned char>(*end) - unsigned{'0'};
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
     }
     number.fraction = fraction;
     number.end = end;
