@@ -125,22 +125,24 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
     // in one load and without a branch per byte.
     if (separator.size() == 1) {
       const auto byte = static_cast<unsigned char>(separator[0]);
-      while (last - text >= 5 && IsDigit(text[4])) {
+      const std::uint32_t pattern = std::uint32_t{byte} << 24 | 0x00303030u;
+      while (last - text >= 5) {
         std::uint32_t word;
         std::memcpy(&word, text, 4);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
         word = __builtin_bswap32(word);
 #endif
-        const std::uint32_t digits = word & 0x00ffffffu;
-        if ((word >> 24) != byte || (digits & 0x00f0f0f0u) != 0x00303030u ||
-            ((digits + 0x00060606u) & 0x00f0f0f0u) != 0x00303030u) {
-          break;
-        }
+        // Nonzero unless: three digits, the separator, and a digit after it.
+        const std::uint32_t wrong =
+            ((word & 0xfff0f0f0u) ^ pattern) |
+            (((word + 0x00060606u) & 0x00f0f0f0u) ^ 0x00303030u) |
+            static_cast<std::uint32_t>(!IsDigit(text[4]));
+        if (wrong != 0) break;
+        const std::uint32_t digits = word & 0x000f0f0fu;
         const unsigned group = (digits & 0x0fu) * 100 +
-                               ((digits >> 8) & 0x0fu) * 10 +
-                               ((digits >> 16) & 0x0fu);
+                               ((digits >> 8) & 0x0fu) * 10 + (digits >> 16);
         value = static_cast<Accumulator>(value * 1000 + group);
-        positions = positions << 4 >> 1 | 1;
+        positions = positions << 3 | 1;
         scan.digits += 3;
         ++scan.separators;
         text += 4;
