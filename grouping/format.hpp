@@ -40,8 +40,12 @@ struct StdFormatHost {
 
   template <class Visitor, class FormatContext>
   static int VisitArgument(Visitor visitor, FormatContext& ctx, int argument) {
-    return std::visit_format_arg(visitor,
-                                 ctx.arg(static_cast<std::size_t>(argument)));
+    const auto arg = ctx.arg(static_cast<std::size_t>(argument));
+#if defined(__cpp_lib_format) && __cpp_lib_format >= 202306L
+    return arg.visit(visitor);  // visit_format_arg is deprecated from C++26
+#else
+    return std::visit_format_arg(visitor, arg);
+#endif
   }
 };
 
