@@ -211,6 +211,17 @@ TEST_P(FmtLocaleOracle, IntegersEqualFmtL) {
     if (got != expected && ++mismatches <= 10) {
       ADD_FAILURE() << "fmt \"" << expected << "\", Styled \"" << got << '"';
     }
+    // Signs, and a width from the arguments.
+    const std::string signed_expected = fmt::format(
+        *locale, "{:+L}|{: >{}L}|{: Ld}", value, magnitude, 28, value);
+    const std::string signed_got =
+        fmt::format("{:+}|{: >{}}|{: d}", Styled(value, oracle.style),
+                    Styled(magnitude, oracle.style), 28,
+                    Styled(value, oracle.style));
+    if (signed_got != signed_expected && ++mismatches <= 10) {
+      ADD_FAILURE() << "fmt \"" << signed_expected << "\", Styled \""
+                    << signed_got << '"';
+    }
   }
   EXPECT_EQ(mismatches, 0);
 }
@@ -236,6 +247,16 @@ TEST_P(FmtLocaleOracle, FloatsWithAPrecisionEqualFmtL) {
     if (got != expected && ++mismatches <= 10) {
       ADD_FAILURE() << std::hexfloat << c.value << " decimals " << c.decimals
                     << ": fmt \"" << expected << "\", Styled \"" << got << '"';
+    }
+    // A sign, and the precision from the arguments.
+    const std::string signed_expected =
+        fmt::format(*locale, "{:+.{}Lf}", c.value, c.decimals);
+    const std::string signed_got =
+        fmt::format("{:+.{}f}", Styled(c.value, oracle.style), c.decimals);
+    if (signed_got != signed_expected && ++mismatches <= 10) {
+      ADD_FAILURE() << std::hexfloat << c.value << " decimals " << c.decimals
+                    << ": fmt \"" << signed_expected << "\", Styled \""
+                    << signed_got << '"';
     }
   }
   EXPECT_EQ(mismatches, 0);
