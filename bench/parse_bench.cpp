@@ -50,7 +50,8 @@ struct ValueSet {
 double ThreadSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+  return static_cast<double>(now.tv_sec) +
+         1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 // Nanoseconds per value of every run, by benchmark name, with the run's
@@ -91,9 +92,8 @@ void Time(benchmark::State& state, const std::string& name, const Texts& texts,
   const auto values =
       state.iterations() * static_cast<std::int64_t>(texts.spans.size());
   state.SetItemsProcessed(values);
-  Runs()[name].push_back(
-      {static_cast<std::int64_t>(state.iterations()),
-       1e9 * seconds / static_cast<double>(values)});
+  Runs()[name].push_back({static_cast<std::int64_t>(state.iterations()),
+                          1e9 * seconds / static_cast<double>(values)});
 }
 
 // Every count of digits from 1 to 20 equally often, and uniform over 64 bits.
@@ -129,10 +129,10 @@ ValueSet<double> MoneySet() {
   ValueSet<double> set{"money, 0.01 to 1e9", {}, {}, {}};
   std::uniform_real_distribution<double> exponent(-2, 9);
   for (std::size_t i = 0; i < kValues; ++i) {
-    const double cents = std::max(1.0, std::round(std::pow(10.0, exponent(rng)) * 100));
-    const std::string plain =
-        grouping::Fixed((rng() & 1) != 0 ? -cents / 100 : cents / 100, 2,
-                        grouping::kPlain);
+    const double cents =
+        std::max(1.0, std::round(std::pow(10.0, exponent(rng)) * 100));
+    const std::string plain = grouping::Fixed(
+        (rng() & 1) != 0 ? -cents / 100 : cents / 100, 2, grouping::kPlain);
     double value = 0;
     std::from_chars(plain.data(), plain.data() + plain.size(), value);
     set.values.push_back(value);
@@ -186,8 +186,9 @@ void Add(Table& table, const ValueSet<Value>& set, const Contender& contender,
       table.sets.end()) {
     table.sets.push_back(set.name);
   }
-  if (std::none_of(table.contenders.begin(), table.contenders.end(),
-                   [&](const Contender& c) { return c.name == contender.name; })) {
+  if (std::none_of(
+          table.contenders.begin(), table.contenders.end(),
+          [&](const Contender& c) { return c.name == contender.name; })) {
     table.contenders.push_back(contender);
   }
   const std::string name = Name(table, set.name, contender.name);
@@ -256,8 +257,9 @@ struct Registration {
   ~Registration() {
     if (Runs().empty()) return;
     bool all_met = true;
-    std::printf("\nreading numbers back, ns per value (median of the "
-                "repetitions), against std::from_chars on the plain text\n");
+    std::printf(
+        "\nreading numbers back, ns per value (median of the "
+        "repetitions), against std::from_chars on the plain text\n");
     for (const Table& table : Tables()) {
       for (const std::string& set : table.sets) {
         std::string floor;

@@ -59,7 +59,8 @@ std::string Layout(std::string_view text) {
 
 // Strictly read integer digits have no separator, or Grouped's for a number
 // of that many digits.
-void ExpectGroupedLayout(std::string_view digits, const grouping::Style& style) {
+void ExpectGroupedLayout(std::string_view digits,
+                         const grouping::Style& style) {
   const std::string plain = Plain(digits, style);
   if (plain.size() == digits.size() || plain.size() > 39) return;
   Uint128 power = 1;
@@ -85,8 +86,7 @@ void Check(std::string_view text, const grouping::Style& style,
   const char* const first = text.data();
   const char* const last = first + text.size();
   Number value = Number(42);
-  const auto result =
-      grouping::FromChars(first, last, value, style, leniency);
+  const auto result = grouping::FromChars(first, last, value, style, leniency);
   if (result.ptr < first || result.ptr > last) Fail("ptr out of bounds", text);
   if (result.ec == std::errc::invalid_argument) {
     if (result.ptr != first || !SameValue(value, Number(42))) {

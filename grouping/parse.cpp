@@ -2,8 +2,8 @@
 // messages.
 //
 // A float or double of up to 19 digits goes to fast_float as its mantissa
-// and exponent, for the Eisel-Lemire step and whatever follows. Longer texts are
-// first brought down to at most kKeptDigits significant digits, a nonzero
+// and exponent, for the Eisel-Lemire step and whatever follows. Longer texts
+// are first brought down to at most kKeptDigits significant digits, a nonzero
 // digit standing for any nonzero digits dropped, and a decimal exponent, in a
 // buffer on the stack: a halfway point between two doubles has at most 767
 // significant digits, so the rounding cannot change. Long doubles go through
@@ -105,8 +105,8 @@ bool EqualsIgnoringCase(const char* text, const char* last,
 // inf, infinity, nan or nan(chars) at `text`, after the sign if any.
 template <class Float>
 std::from_chars_result ReadInfinityOrNaN(const char* first, const char* text,
-                                   const char* last, bool negative,
-                                   Float& value) noexcept {
+                                         const char* last, bool negative,
+                                         Float& value) noexcept {
   if (EqualsIgnoringCase(text, last, "inf")) {
     const char* end =
         text + (EqualsIgnoringCase(text, last, "infinity") ? 8 : 3);
@@ -118,10 +118,9 @@ std::from_chars_result ReadInfinityOrNaN(const char* first, const char* text,
     const char* end = text + 3;
     if (end != last && *end == '(') {
       const char* close = end + 1;
-      while (close != last &&
-             (IsDigit(*close) || *close == '_' ||
-              (*close >= 'a' && *close <= 'z') ||
-              (*close >= 'A' && *close <= 'Z'))) {
+      while (close != last && (IsDigit(*close) || *close == '_' ||
+                               (*close >= 'a' && *close <= 'z') ||
+                               (*close >= 'A' && *close <= 'Z'))) {
         ++close;
       }
       if (close != last && *close == ')') end = close + 1;
@@ -302,7 +301,8 @@ std::string Quoted(std::string_view text) {
       Throw(text, "a separator missing", digit_at[after]);
     }
   }
-  Throw(text, "a separator out of place", found_at.empty() ? begin : found_at[0]);
+  Throw(text, "a separator out of place",
+        found_at.empty() ? begin : found_at[0]);
 }
 
 }  // namespace
@@ -325,17 +325,16 @@ void ThrowParseError(std::string_view text, const Style& style,
     ThrowMisplacedSeparator(text, sign, style);
   }
   const std::size_t at = static_cast<std::size_t>(result.ptr - text.data());
-  const bool other_space = leniency == Leniency::kLenient &&
-                           IsSpace(style.separator()) &&
-                           [&] {
-                             for (const std::string_view space : kSpaces) {
-                               if (space != style.point() &&
-                                   text.substr(at, space.size()) == space) {
-                                 return true;
-                               }
-                             }
-                             return false;
-                           }();
+  const bool other_space =
+      leniency == Leniency::kLenient && IsSpace(style.separator()) && [&] {
+        for (const std::string_view space : kSpaces) {
+          if (space != style.point() &&
+              text.substr(at, space.size()) == space) {
+            return true;
+          }
+        }
+        return false;
+      }();
   if (text.substr(at, style.separator().size()) == style.separator() ||
       other_space) {
     Throw(text, "a separator without a digit after it", at);

@@ -8,6 +8,7 @@
 // whatever the length of the text.
 #pragma once
 
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cstddef>
@@ -60,16 +61,18 @@ constexpr bool IsSpace(std::string_view character) noexcept {
   return false;
 }
 
-// The size of another space than the style's separator at `text`, a digit
-// after it; 0 when there is none. The style's point is never a separator.
+// Rare paths, kept out of the callers' inlined code.
 #if defined(__GNUC__)
 #define GROUPING_NOINLINE __attribute__((noinline))
 #else
 #define GROUPING_NOINLINE
 #endif
 
-GROUPING_NOINLINE inline std::size_t OtherSpaceAt(const char* text, const char* last,
-                                const Style& style) noexcept {
+// The size of another space than the style's separator at `text`, a digit
+// after it; 0 when there is none. The style's point is never a separator.
+GROUPING_NOINLINE inline std::size_t OtherSpaceAt(const char* text,
+                                                  const char* last,
+                                                  const Style& style) noexcept {
   for (const std::string_view space : kSpaces) {
     if (space != style.point() && StartsBeforeDigit(text, last, space)) {
       return space.size();
@@ -87,7 +90,7 @@ struct IntegerDigits {
   // Bit k: a separator with k digits to its right; whole while the digits
   // are fewer than 64.
   std::uint64_t positions = 0;
-  Accumulator value = 0;        // the digits, modulo 2^bits
+  Accumulator value = 0;  // the digits, modulo 2^bits
 };
 
 // Reads digits and separators from `text`, which is at a digit. A separator
@@ -113,9 +116,8 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
     scan.digits += length;
     positions = length < 64 ? positions << length : 0;
     if (text == last) break;
-    std::size_t size = StartsBeforeDigit(text, last, separator)
-                           ? separator.size()
-                           : 0;
+    std::size_t size =
+        StartsBeforeDigit(text, last, separator) ? separator.size() : 0;
     if (size == 0 && other_spaces) size = OtherSpaceAt(text, last, style);
     if (size == 0) break;
     positions |= 1;
@@ -164,8 +166,10 @@ inline int ClampedDigits(std::size_t digits) noexcept {
 // For long numbers: walks from the right over the groups that Grouped writes.
 // The text between `begin` and `end` is digits and exactly `count`
 // separators.
-GROUPING_NOINLINE inline bool GroupsMatchFromTheRight(const char* begin, const char* end,
-                                    const Style& style, int count) noexcept {
+GROUPING_NOINLINE inline bool GroupsMatchFromTheRight(const char* begin,
+                                                      const char* end,
+                                                      const Style& style,
+                                                      int count) noexcept {
   const std::string_view separator = style.separator();
   const char* text = end;
   for (int i = 0; i < count; ++i) {
@@ -187,7 +191,8 @@ GROUPING_NOINLINE inline bool GroupsMatchFromTheRight(const char* begin, const c
 
 // Bit r: Grouped puts a separator with r digits to its right, when it puts
 // that many; r < 64. Folds to a constant for a constant style.
-GROUPING_ALWAYS_INLINE std::uint64_t SeparatorPlaces(const Style& style) noexcept {
+GROUPING_ALWAYS_INLINE std::uint64_t SeparatorPlaces(
+    const Style& style) noexcept {
   std::uint64_t places = 0;
   int right = 0;
 #if defined(__clang__)
@@ -227,7 +232,7 @@ GROUPING_ALWAYS_INLINE bool SeparatorsAsGrouped(
 // The exact magnitude of a number's digits, when it fits `Unsigned`.
 template <class Unsigned>
 GROUPING_NOINLINE bool ExactMagnitude(const char* begin, const char* end,
-                           Unsigned& magnitude) noexcept {
+                                      Unsigned& magnitude) noexcept {
   Unsigned value = 0;
   for (const char* text = begin; text != end; ++text) {
     if (!IsDigit(*text)) continue;
@@ -242,12 +247,10 @@ GROUPING_NOINLINE bool ExactMagnitude(const char* begin, const char* end,
 }
 
 template <class T>
-using EnableIfReadable =
-    typename std::enable_if<IntegerTraits<T>::kGroupable ||
-                                std::is_same<T, float>::value ||
-                                std::is_same<T, double>::value ||
-                                std::is_same<T, long double>::value,
-                            int>::type;
+using EnableIfReadable = typename std::enable_if<
+    IntegerTraits<T>::kGroupable || std::is_same<T, float>::value ||
+        std::is_same<T, double>::value || std::is_same<T, long double>::value,
+    int>::type;
 
 template <class T>
 constexpr bool IsUnsignedInteger() noexcept {
@@ -333,11 +336,12 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
   if (!IsDigit(*text)) return ReadSpecial(first, text, last, negative, value);
   const auto scan =
       ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
-  if (leniency == Leniency::kStrict && !SeparatorsAsGrouped(scan, text, style)) {
+  if (leniency == Leniency::kStrict &&
+      !SeparatorsAsGrouped(scan, text, style)) {
     return {first, std::errc::invalid_argument};
   }
-  FloatDigits number{text,        scan.end,   nullptr,  scan.end,
-                     scan.digits, 0,          scan.value, negative};
+  FloatDigits number{text,        scan.end, nullptr,    scan.end,
+                     scan.digits, 0,        scan.value, negative};
   const std::string_view point = style.point();
   if (StartsBeforeDigit(scan.end, last, point)) {
     const char* const fraction = scan.end + point.size();
@@ -354,7 +358,10 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
     number.count += number.decimals;
     number.mantissa = mantissa;
   }
-  if constexpr (!std::is_same<Float, long double>::value) {
+  // Where arithmetic is done wider than the type (x87), the division would
+  // round twice.
+  if constexpr (!std::is_same<Float, long double>::value &&
+                FLT_EVAL_METHOD == 0) {
     using Powers = ExactPowers<Float>;
     if (number.count <= 19 && number.mantissa <= Powers::kMaxMantissa &&
         number.decimals <= Powers::kMaxDecimals && RoundsToNearest()) {
@@ -392,9 +399,8 @@ GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
   using Unsigned = typename Traits::Unsigned;
   // 64 bits for the narrow types: no digit count of theirs needs a check in
   // the loop.
-  using Accumulator =
-      typename std::conditional<(sizeof(Unsigned) <= 8), std::uint64_t,
-                                Unsigned>::type;
+  using Accumulator = typename std::conditional<(sizeof(Unsigned) <= 8),
+                                                std::uint64_t, Unsigned>::type;
   constexpr std::size_t kExactDigits = sizeof(Accumulator) == 8 ? 19 : 38;
   const char* text = first;
   bool negative = false;
@@ -417,9 +423,10 @@ GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
     // The digits after the first are below 10^kExactDigits, so they are
     // what the accumulator holds less the first digit's part.
     const auto lead = static_cast<unsigned>(*text - '0');
-    const Accumulator power = detail::kPowersOf10[19] *
-                              (kExactDigits == 19 ? Accumulator{1}
-                                                  : Accumulator{detail::kPowersOf10[19]});
+    const Accumulator power =
+        detail::kPowersOf10[19] * (kExactDigits == 19
+                                       ? Accumulator{1}
+                                       : Accumulator{detail::kPowersOf10[19]});
     const Accumulator rest =
         static_cast<Accumulator>(scan.value - lead * power);
     const auto most = static_cast<Accumulator>(~Accumulator{0});
@@ -437,8 +444,8 @@ GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
           : static_cast<Accumulator>(largest);
   if (magnitude > limit) return {scan.end, std::errc::result_out_of_range};
   const auto bits = static_cast<Unsigned>(magnitude);
-  value = static_cast<Integer>(negative ? static_cast<Unsigned>(0u - bits)
-                                        : bits);
+  value =
+      static_cast<Integer>(negative ? static_cast<Unsigned>(0u - bits) : bits);
   return {scan.end, std::errc{}};
 }
 

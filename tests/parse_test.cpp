@@ -61,7 +61,8 @@ constexpr Leniency kLeniencies[] = {Leniency::kStrict, Leniency::kLenient};
 class ExactBuffer {
  public:
   explicit ExactBuffer(std::string_view text)
-      : size_(text.size()), bytes_(new char[text.size() + (text.empty() ? 1 : 0)]) {
+      : size_(text.size()),
+        bytes_(new char[text.size() + (text.empty() ? 1 : 0)]) {
     if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
   }
   const char* begin() const { return bytes_.get(); }
@@ -90,9 +91,7 @@ Read<Number> ReadOf(std::string_view text, const Style& style,
           value};
 }
 
-std::string Text(Uint128 value) {
-  return testing_support::PlainDigits(value);
-}
+std::string Text(Uint128 value) { return testing_support::PlainDigits(value); }
 
 template <class Integer>
 std::string Describe(Integer value) {
@@ -119,8 +118,9 @@ std::vector<Integer> IntegerValues() {
   const auto max = static_cast<Integer>(static_cast<Unsigned>(~Unsigned{0}) >>
                                         (kSigned ? 1 : 0));
   const auto min = kSigned ? static_cast<Integer>(-max - 1) : Integer{0};
-  std::vector<Integer> values = {min, static_cast<Integer>(min + 1), max,
-                                 static_cast<Integer>(max - 1), 0, 1};
+  std::vector<Integer> values = {min, static_cast<Integer>(min + 1),
+                                 max, static_cast<Integer>(max - 1),
+                                 0,   1};
   if constexpr (kSigned) values.push_back(-1);
   Unsigned power = 1;
   while (power <= static_cast<Unsigned>(max) / 10) {
@@ -128,7 +128,8 @@ std::vector<Integer> IntegerValues() {
     for (const Unsigned near : {static_cast<Unsigned>(power - 1), power,
                                 static_cast<Unsigned>(power + 1)}) {
       values.push_back(static_cast<Integer>(near));
-      if constexpr (kSigned) values.push_back(static_cast<Integer>(-static_cast<Integer>(near)));
+      if constexpr (kSigned)
+        values.push_back(static_cast<Integer>(-static_cast<Integer>(near)));
     }
   }
   std::mt19937_64 rng(12);
@@ -189,7 +190,8 @@ TYPED_TEST(IntegerRoundTrip, OneBeyondTheTypeIsOutOfRangeAndTakenWhole) {
       const std::string text = testing_support::InStyle(plain, *style);
       for (const Leniency leniency : kLeniencies) {
         const auto read = ReadOf<TypeParam>(text, *style, leniency);
-        EXPECT_EQ(read.ec, std::errc::result_out_of_range) << name << ": " << text;
+        EXPECT_EQ(read.ec, std::errc::result_out_of_range)
+            << name << ": " << text;
         EXPECT_EQ(read.used, text.size()) << name;
         EXPECT_EQ(read.value, TypeParam(77)) << name;
       }
@@ -198,20 +200,28 @@ TYPED_TEST(IntegerRoundTrip, OneBeyondTheTypeIsOutOfRangeAndTakenWhole) {
   }
   // Leading zeros are digits, not magnitude.
   const std::string padded = std::string(300, '0') + Text(max);
-  EXPECT_EQ(ReadOf<TypeParam>(padded, grouping::kEnglish, Leniency::kStrict).value,
-            static_cast<TypeParam>(max));
+  EXPECT_EQ(
+      ReadOf<TypeParam>(padded, grouping::kEnglish, Leniency::kStrict).value,
+      static_cast<TypeParam>(max));
 }
 
 template <class Float>
 std::vector<Float> FloatValues() {
   using Limits = std::numeric_limits<Float>;
-  std::vector<Float> values = {Float(0),          -Float(0),
-                               Limits::min(),     Limits::denorm_min(),
-                               -Limits::denorm_min(), Limits::max(),
-                               -Limits::max(),    Limits::min() / 3,
-                               Float(0.1),        Float(1234567.891),
-                               Float(-2.5),       Float(1e23)};
-  using Bits = std::conditional_t<sizeof(Float) == 8, std::uint64_t, std::uint32_t>;
+  std::vector<Float> values = {Float(0),
+                               -Float(0),
+                               Limits::min(),
+                               Limits::denorm_min(),
+                               -Limits::denorm_min(),
+                               Limits::max(),
+                               -Limits::max(),
+                               Limits::min() / 3,
+                               Float(0.1),
+                               Float(1234567.891),
+                               Float(-2.5),
+                               Float(1e23)};
+  using Bits =
+      std::conditional_t<sizeof(Float) == 8, std::uint64_t, std::uint32_t>;
   std::mt19937_64 rng(21);
   while (values.size() < 600) {
     const auto bits = static_cast<Bits>(rng());
@@ -280,10 +290,9 @@ Reference<Float> StandardReading(const std::string& plain) {
   }
   reference.used = static_cast<std::size_t>(end - plain.c_str());
   const bool nonzero = plain.find_first_of("123456789") != std::string::npos;
-  const bool out_of_range =
-      std::is_same_v<Float, long double>
-          ? errno == ERANGE
-          : std::isinf(value) || (value == 0 && nonzero);
+  const bool out_of_range = std::is_same_v<Float, long double>
+                                ? errno == ERANGE
+                                : std::isinf(value) || (value == 0 && nonzero);
   if (out_of_range) {
     reference.ec = std::errc::result_out_of_range;
   } else {
@@ -309,12 +318,14 @@ TYPED_TEST(FixedRoundTrip, ParseOfFixedIsTheStandardReadingOfThePlainText) {
       if (!std::isfinite(value)) continue;
       for (const int decimals : {0, 2, 3, 17, 40}) {
         const std::string text = grouping::Fixed(value, decimals, *style);
-        const std::string plain = grouping::Fixed(value, decimals, grouping::kPlain);
+        const std::string plain =
+            grouping::Fixed(value, decimals, grouping::kPlain);
         const auto expected = StandardReading<TypeParam>(plain);
         const auto read = ReadOf<TypeParam>(text, *style, Leniency::kStrict);
         EXPECT_EQ(read.ec, expected.ec) << name << ": " << text;
         EXPECT_EQ(read.used, text.size()) << name << ": " << text;
-        EXPECT_TRUE(SameBits(read.value, expected.value)) << name << ": " << text;
+        EXPECT_TRUE(SameBits(read.value, expected.value))
+            << name << ": " << text;
       }
     }
   }
@@ -375,10 +386,19 @@ const Reading kReadings[] = {
     {&grouping::kEnglish, "1,234.", false, 5, 1234, 5, 1234},
     {&grouping::kEnglish, "1.5e3", false, 3, 1.5, 3, 1.5},
     // Spaces: leniently, any of four for a space separator.
-    {&grouping::kFrench, "1\xe2\x80\xaf" "234,5", false, 9, 1234.5, 9, 1234.5},
+    {&grouping::kFrench,
+     "1\xe2\x80\xaf"
+     "234,5",
+     false, 9, 1234.5, 9, 1234.5},
     {&grouping::kFrench, "1 234,5", false, 1, 1, 7, 1234.5},
-    {&grouping::kFrench, "1\xc2\xa0" "234", true, 1, 1, 6, 1234},
-    {&grouping::kFrench, "1\xe2\x80\x89" "234", true, 1, 1, 7, 1234},
+    {&grouping::kFrench,
+     "1\xc2\xa0"
+     "234",
+     true, 1, 1, 6, 1234},
+    {&grouping::kFrench,
+     "1\xe2\x80\x89"
+     "234",
+     true, 1, 1, 7, 1234},
     {&grouping::kFrench, "12 34", true, 2, 12, 5, 1234},
     {&grouping::kEnglish, "1 234", true, 1, 1, 1, 1},
     {&grouping::kSwiss, "1'234", true, 1, 1, 1, 1},
@@ -399,8 +419,10 @@ void ExpectReading(const Reading& row, Leniency leniency, int used,
     EXPECT_EQ(read.value, Number(77)) << mode << ": " << row.text;
   } else {
     EXPECT_EQ(read.ec, std::errc{}) << mode << ": " << row.text;
-    EXPECT_EQ(read.used, static_cast<std::size_t>(used)) << mode << ": " << row.text;
-    EXPECT_EQ(read.value, static_cast<Number>(value)) << mode << ": " << row.text;
+    EXPECT_EQ(read.used, static_cast<std::size_t>(used))
+        << mode << ": " << row.text;
+    EXPECT_EQ(read.value, static_cast<Number>(value))
+        << mode << ": " << row.text;
   }
 }
 
@@ -422,23 +444,27 @@ TEST(Reading, StrictRefusesWhatGroupedWouldNotWriteLenientReadsIt) {
 
 TEST(Reading, NaNsAsTheStandardLibraryReadsThem) {
   for (const char* text : {"nan", "NaN", "-nan", "nan(123_abc)", "nan()"}) {
-    const auto read = ReadOf<double>(text, grouping::kEnglish, Leniency::kStrict);
+    const auto read =
+        ReadOf<double>(text, grouping::kEnglish, Leniency::kStrict);
     EXPECT_EQ(read.ec, std::errc{}) << text;
     EXPECT_EQ(read.used, std::strlen(text)) << text;
     EXPECT_TRUE(std::isnan(read.value)) << text;
     EXPECT_EQ(std::signbit(read.value), text[0] == '-') << text;
   }
-  EXPECT_EQ(ReadOf<float>("nan(1", grouping::kEnglish, Leniency::kStrict).used, 3u);
+  EXPECT_EQ(ReadOf<float>("nan(1", grouping::kEnglish, Leniency::kStrict).used,
+            3u);
 }
 
 TEST(Reading, UnsignedTypesRefuseAMinusSign) {
   for (const char* text : {"-1", "-0", "-1,234"}) {
-    const auto read = ReadOf<unsigned>(text, grouping::kEnglish, Leniency::kLenient);
+    const auto read =
+        ReadOf<unsigned>(text, grouping::kEnglish, Leniency::kLenient);
     EXPECT_EQ(read.ec, std::errc::invalid_argument) << text;
     EXPECT_EQ(read.used, 0u) << text;
   }
   EXPECT_EQ(ReadOf<int>("-0", grouping::kEnglish, Leniency::kStrict).value, 0);
-  EXPECT_TRUE(std::signbit(ReadOf<double>("-0", grouping::kEnglish, Leniency::kStrict).value));
+  EXPECT_TRUE(std::signbit(
+      ReadOf<double>("-0", grouping::kEnglish, Leniency::kStrict).value));
 }
 
 TEST(Reading, NeverReadsAtOrPastLast) {
@@ -507,12 +533,19 @@ void ExpectStandardReading(const std::string& plain) {
 }
 
 TEST(Reading, HalfwayBetweenTwoDoublesAndEitherSideOfIt) {
-  std::vector<double> lows = {0.0, std::numeric_limits<double>::denorm_min(),
-                              DBL_MIN, 1.0, 0.1, 1e22, 9007199254740992.0,
-                              1e300, std::nextafter(DBL_MAX, 0.0)};
+  std::vector<double> lows = {0.0,
+                              std::numeric_limits<double>::denorm_min(),
+                              DBL_MIN,
+                              1.0,
+                              0.1,
+                              1e22,
+                              9007199254740992.0,
+                              1e300,
+                              std::nextafter(DBL_MAX, 0.0)};
   std::mt19937_64 rng(5);
   for (int i = 0; i < 40; ++i) {
-    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-320, 300)(rng));
+    const double magnitude =
+        std::pow(10.0, std::uniform_real_distribution<double>(-320, 300)(rng));
     lows.push_back(i % 2 == 0 ? magnitude : -magnitude);
   }
   for (const double low : lows) {
@@ -551,8 +584,8 @@ TEST(Reading, LongTextsAsTheStandardLibraryReadsThem) {
     return text;
   };
   std::vector<std::string> plains = {
-      "1" + std::string(9999, '0'),                     // beyond double
-      "0." + std::string(5000, '0') + digits(5000),     // below it
+      "1" + std::string(9999, '0'),                         // beyond double
+      "0." + std::string(5000, '0') + digits(5000),         // below it
       "0." + std::string(300, '0') + "247" + digits(4000),  // subnormal
       digits(300) + "." + digits(9700),
       "-" + digits(308) + "." + digits(20),
@@ -590,7 +623,8 @@ const Failure kFailures[] = {
      "grouping: \"-1,234,567,89\": a separator out of place at byte 2"},
     {"1.5", "double", &grouping::kGerman, false,
      "grouping: \"1.5\": a separator out of place at byte 1"},
-    {"", "int", &grouping::kEnglish, false, "grouping: \"\": no number at byte 0"},
+    {"", "int", &grouping::kEnglish, false,
+     "grouping: \"\": no number at byte 0"},
     {"abc", "double", &grouping::kEnglish, false,
      "grouping: \"abc\": no number at byte 0"},
     {"-5", "unsigned", &grouping::kEnglish, false,
@@ -634,12 +668,14 @@ TEST(Parse, SaysWhatIsWrongAndWhere) {
     if (type == "uint8") ExpectFailure<std::uint8_t>(failure);
   }
   EXPECT_THROW(Parse<double>(std::string(400, '9')), std::out_of_range);
-  EXPECT_THROW(Parse<float>("0." + std::string(50, '0') + "1"), std::out_of_range);
+  EXPECT_THROW(Parse<float>("0." + std::string(50, '0') + "1"),
+               std::out_of_range);
   // A long text is shown cut, with its length.
   try {
     Parse<int>(std::string(100, '1') + "x");
   } catch (const std::out_of_range& error) {
-    EXPECT_NE(std::string(error.what()).find("...\" (101 bytes)"), std::string::npos)
+    EXPECT_NE(std::string(error.what()).find("...\" (101 bytes)"),
+              std::string::npos)
         << error.what();
   }
 }
@@ -648,7 +684,8 @@ TEST(Parse, ReadsTheWholeText) {
   EXPECT_EQ(Parse<int>("-1,234"), -1234);
   EXPECT_EQ(Parse<double>("1.234.567,89", grouping::kGerman), 1234567.89);
   EXPECT_EQ(Parse<long>("12,34,567", grouping::kIndian), 1234567);
-  EXPECT_EQ(Parse<double>("1 234,5", grouping::kFrench, Leniency::kLenient), 1234.5);
+  EXPECT_EQ(Parse<double>("1 234,5", grouping::kFrench, Leniency::kLenient),
+            1234.5);
   EXPECT_EQ(Parse<long double>("1,234.5"), 1234.5L);
 }
 
