@@ -105,6 +105,9 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
   const std::string_view separator = style.separator();
   Accumulator value = 0;
   std::uint64_t positions = 0;
+  // Locals, not the result's members, so that they stay in registers.
+  std::size_t digits = 0;
+  std::size_t separators = 0;
   for (;;) {
     const char* const run = text;
     for (; text != last; ++text) {
@@ -113,7 +116,7 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
       value = static_cast<Accumulator>(value * 10 + digit);
     }
     const auto length = static_cast<std::size_t>(text - run);
-    scan.digits += length;
+    digits += length;
     positions = length < 64 ? positions << length : 0;
     if (text == last) break;
     std::size_t size =
@@ -121,7 +124,7 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
     if (size == 0 && other_spaces) size = OtherSpaceAt(text, last, style);
     if (size == 0) break;
     positions |= 1;
-    ++scan.separators;
+    ++separators;
     text += size;
     // The common case whole: three digits, a one-byte separator and a digit,
     // in one load and without a branch per byte.
@@ -140,17 +143,19 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
             (((word + 0x00060606u) & 0x00f0f0f0u) ^ 0x00303030u) |
             static_cast<std::uint32_t>(!IsDigit(text[4]));
         if (wrong != 0) break;
-        const std::uint32_t digits = word & 0x000f0f0fu;
-        const unsigned group = (digits & 0x0fu) * 100 +
-                               ((digits >> 8) & 0x0fu) * 10 + (digits >> 16);
+        const std::uint32_t bcd = word & 0x000f0f0fu;
+        const unsigned group =
+            (bcd & 0x0fu) * 100 + ((bcd >> 8) & 0x0fu) * 10 + (bcd >> 16);
         value = static_cast<Accumulator>(value * 1000 + group);
         positions = positions << 3 | 1;
-        scan.digits += 3;
-        ++scan.separators;
+        digits += 3;
+        ++separators;
         text += 4;
       }
     }
   }
+  scan.digits = digits;
+  scan.separators = separators;
   scan.positions = positions;
   scan.value = value;
   scan.end = text;
@@ -212,7 +217,8 @@ GROUPING_ALWAYS_INLINE std::uint64_t SeparatorPlaces(
 // Strict reading: no separator at all, or each where Grouped puts one for
 // this many digits. Without a loop on the count: the separators found must be
 // the rightmost of the style's places, and as many as Grouped writes.
-template <class Accumulator>
+// kLong: the digits may be 64 or more.
+template <class Accumulator, bool kLong = true>
 GROUPING_ALWAYS_INLINE bool SeparatorsAsGrouped(
     const IntegerDigits<Accumulator>& scan, const char* begin,
     const Style& style) noexcept {
@@ -220,7 +226,7 @@ GROUPING_ALWAYS_INLINE bool SeparatorsAsGrouped(
   const int digits = ClampedDigits(scan.digits);
   const int count = style.SeparatorCount(digits);
   if (scan.separators != static_cast<std::size_t>(count)) return false;
-  if (scan.digits >= 64) {
+  if (kLong && scan.digits >= 64) {
     return GroupsMatchFromTheRight(begin, scan.end, style, count);
   }
   const int highest = 63 - __builtin_clzll(scan.positions);
@@ -390,12 +396,21 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
 // is out of place; {one past the number, errc::result_out_of_range} when the
 // type cannot hold it. `value` is written only on success. Never reads at or
 // past `last`, never reads a locale, never allocates except for long double.
-template <class Integer, detail::EnableIfInteger<Integer> = 0>
-GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
-    const char* first, const char* last, Integer& value,
-    const Style& style = kEnglish,
-    Leniency leniency = Leniency::kStrict) noexcept {
-  using Traits = detail::IntegerTraits<Integer>;
+namespace detail {
+
+template <class Integer>
+GROUPING_NOINLINE std::from_chars_result ReadLongInteger(
+    const char* first, const char* last, Integer& value, const Style& style,
+    Leniency leniency) noexcept;
+
+// kLong: the text has more digits than the accumulator holds exactly, and
+// perhaps 64 or more. Otherwise such a text is passed on to ReadLongInteger,
+// so that the common path keeps no state across a call.
+template <class Integer, bool kLong>
+GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
+    const char* first, const char* last, Integer& value, const Style& style,
+    Leniency leniency) noexcept {
+  using Traits = IntegerTraits<Integer>;
   using Unsigned = typename Traits::Unsigned;
   // 64 bits for the narrow types: no digit count of theirs needs a check in
   // the loop.
@@ -409,13 +424,17 @@ GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
     negative = true;
     ++text;
   }
-  if (text == last || !detail::IsDigit(*text)) {
+  if (text == last || !IsDigit(*text)) {
     return {first, std::errc::invalid_argument};
   }
-  const auto scan =
-      detail::ScanIntegerDigits<Accumulator>(text, last, style, leniency);
+  const auto scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
+  if constexpr (!kLong) {
+    if (scan.digits > kExactDigits + 1) {
+      return ReadLongInteger(first, last, value, style, leniency);
+    }
+  }
   if (leniency == Leniency::kStrict &&
-      !detail::SeparatorsAsGrouped(scan, text, style)) {
+      !SeparatorsAsGrouped<Accumulator, kLong>(scan, text, style)) {
     return {first, std::errc::invalid_argument};
   }
   Accumulator magnitude = scan.value;
@@ -424,17 +443,16 @@ GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
     // what the accumulator holds less the first digit's part.
     const auto lead = static_cast<unsigned>(*text - '0');
     const Accumulator power =
-        detail::kPowersOf10[19] * (kExactDigits == 19
-                                       ? Accumulator{1}
-                                       : Accumulator{detail::kPowersOf10[19]});
+        kPowersOf10[19] *
+        (kExactDigits == 19 ? Accumulator{1} : Accumulator{kPowersOf10[19]});
     const Accumulator rest =
         static_cast<Accumulator>(scan.value - lead * power);
     const auto most = static_cast<Accumulator>(~Accumulator{0});
     if (lead > most / power || rest > most - lead * power) {
       return {scan.end, std::errc::result_out_of_range};
     }
-  } else if (scan.digits > kExactDigits &&
-             !detail::ExactMagnitude(text, scan.end, magnitude)) {
+  } else if (kLong && scan.digits > kExactDigits &&
+             !ExactMagnitude(text, scan.end, magnitude)) {
     return {scan.end, std::errc::result_out_of_range};
   }
   const auto largest = static_cast<Unsigned>(~Unsigned{0});
@@ -447,6 +465,24 @@ GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
   value =
       static_cast<Integer>(negative ? static_cast<Unsigned>(0u - bits) : bits);
   return {scan.end, std::errc{}};
+}
+
+template <class Integer>
+GROUPING_NOINLINE std::from_chars_result ReadLongInteger(
+    const char* first, const char* last, Integer& value, const Style& style,
+    Leniency leniency) noexcept {
+  return ReadInteger<Integer, true>(first, last, value, style, leniency);
+}
+
+}  // namespace detail
+
+template <class Integer, detail::EnableIfInteger<Integer> = 0>
+GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
+    const char* first, const char* last, Integer& value,
+    const Style& style = kEnglish,
+    Leniency leniency = Leniency::kStrict) noexcept {
+  return detail::ReadInteger<Integer, false>(first, last, value, style,
+                                             leniency);
 }
 
 // Floating-point numbers: the integer digits as above, then optionally the
