@@ -242,7 +242,9 @@ inline std::string Fixed(Float value, int decimals,
   } else {
 #if defined(__SIZEOF_INT128__)
     std::string text;
-    if (detail::FastFixed(value, decimals, style, text)) return text;
+    if (detail::FastFixed(static_cast<double>(value), decimals, style, text)) {
+      return text;
+    }
 #endif
     return detail::ExactFixed(static_cast<double>(value), decimals, style, 0);
   }
