@@ -18,7 +18,6 @@
 set(readme ${PROJECT_SOURCE_DIR}/README.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
 set(readme_dir ${CMAKE_CURRENT_BINARY_DIR}/readme)
-file(REMOVE_RECURSE ${readme_dir})
 
 include(CheckCXXSourceCompiles)
 check_cxx_source_compiles([[
@@ -87,14 +86,16 @@ function(readme_add_snippet first_line)
 
   set(source ${readme_dir}/snippet_at_line_${first_line}.cpp)
   if(whole_program)
-    file(WRITE ${source} "${includes}${body}")
+    file(WRITE ${source}.new "${includes}${body}")
   else()
-    file(WRITE ${source}
+    file(WRITE ${source}.new
       "// Made from the README's block at line ${first_line}.\n"
       "${includes}#include \"readme_check.hpp\"\n\n"
       "int main() {\n${body}"
       "  return readme_check::failures == 0 ? 0 : 1;\n}\n")
   endif()
+  # Rewritten only when changed, so that configuring again rebuilds nothing.
+  file(COPY_FILE ${source}.new ${source} ONLY_IF_DIFFERENT)
   set(target readme_snippet_at_line_${first_line})
   add_executable(${target} ${source})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
