@@ -5,10 +5,10 @@
 #   follows it (with only blank lines or one line of prose ending in ':' in
 #   between), the program must print exactly that.
 # - Any other block is a list of statements: its #include lines stay at the
-#   top, the rest becomes the body of main, and every line of the form
-#   `expression;  // "text"` checks that the expression gives that text (a
-#   string, or a number written as std::to_string writes it). Anything after
-#   the closing quote is a comment.
+#   top, the rest becomes the body of main, and every statement that ends in
+#   `;  // "text"` (on one line or several) is an expression that must give
+#   that text (a string, or a number written as std::to_string writes it).
+#   Anything after the closing quote is a comment.
 # - A block that includes grouping/fmt.hpp or <fmt/...> needs fmt, one that
 #   includes <format> or grouping/format.hpp needs std::format; without them
 #   it is left out and its test reports itself skipped.
@@ -19,11 +19,7 @@ set(readme ${PROJECT_SOURCE_DIR}/README.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
 set(readme_dir ${CMAKE_CURRENT_BINARY_DIR}/readme)
 
-include(CheckCXXSourceCompiles)
-check_cxx_source_compiles([[
-#include <format>
-int main() { return std::format("{}", 1).size() == 1 ? 0 : 1; }
-]] GROUPING_HAVE_STD_FORMAT)
+# GROUPING_HAVE_STD_FORMAT and fmt_FOUND come from the including file.
 
 # Characters that CMake lists would take apart are kept out of the way.
 file(READ ${readme} text)
@@ -48,11 +44,17 @@ function(readme_add_snippet first_line)
   set(body "")
   set(needs "")
   set(whole_program OFF)
+  if(block_lines MATCHES "int main\\(")
+    set(whole_program ON)
+  endif()
+  # The lines of a statement that has not ended yet, and its first line.
+  set(pending "")
+  set(pending_first "")
   foreach(line IN LISTS block_lines)
     string(REGEX MATCH "^[0-9]+" line_number "${line}")
     string(REGEX REPLACE "^[0-9]+@:" "" line "${line}")
     readme_restore(code "${line}")
-    if(code MATCHES "^#include")
+    if(code MATCHES "^#include" AND pending STREQUAL "")
       string(APPEND includes "#line ${line_number} \"${readme}\"\n${code}\n")
       if(code MATCHES "grouping/fmt\\.hpp|<fmt/")
         list(APPEND needs fmt)
@@ -62,17 +64,33 @@ function(readme_add_snippet first_line)
       endif()
       continue()
     endif()
-    if(code MATCHES "int main\\(")
-      set(whole_program ON)
+    if(pending_first STREQUAL "")
+      set(pending_first ${line_number})
     endif()
-    if(code MATCHES "^( *)(.+); +// (\"[^\"]*\")")
-      set(code "${CMAKE_MATCH_1}readme_check::Expect(readme_check::Text(${CMAKE_MATCH_2}), ${CMAKE_MATCH_3}, ${line_number});")
+    string(REGEX REPLACE "//.*$" "" code_only "${code}")
+    string(STRIP "${code_only}" code_only)
+    if(NOT whole_program AND code MATCHES "^(.*); +// (\"[^\"]*\")")
+      # A checked statement, on this line or ending on it.
+      string(APPEND body "#line ${pending_first} \"${readme}\"\n"
+        "readme_check::Expect(readme_check::Text(${pending}${CMAKE_MATCH_1}), "
+        "${CMAKE_MATCH_2}, ${line_number});\n")
+    elseif(code_only MATCHES "[;{}]$|^#" OR (code_only STREQUAL "" AND pending STREQUAL ""))
+      string(APPEND body "#line ${pending_first} \"${readme}\"\n${pending}${code}\n")
+    else()
+      string(APPEND pending "${code}\n")
+      continue()
     endif()
-    string(APPEND body "#line ${line_number} \"${readme}\"\n${code}\n")
+    set(pending "")
+    set(pending_first "")
   endforeach()
+  if(NOT pending STREQUAL "")
+    string(APPEND body "#line ${pending_first} \"${readme}\"\n${pending}")
+  endif()
 
   set(why "")
-  if("fmt" IN_LIST needs AND NOT fmt_FOUND)
+  if("fmt" IN_LIST needs AND GROUPING_PORTABLE_TESTS_ONLY)
+    set(why "this build takes only what needs nothing but the standard library")
+  elseif("fmt" IN_LIST needs AND NOT fmt_FOUND)
     set(why "fmt not found (Debian: libfmt-dev)")
   elseif("std_format" IN_LIST needs AND NOT GROUPING_HAVE_STD_FORMAT)
     set(why "the standard library here has no std::format")

@@ -1,10 +1,14 @@
 // User code under the strictest common warnings: every public template
 // instantiated for every type it takes, so that a warning anywhere in the
-// headers shows up here. Compiled with -DGROUPING_WITH_FMT where fmt is there.
+// headers shows up here. Compiled with -DGROUPING_WITH_FMT where fmt is there,
+// and -DGROUPING_WITH_STD_FORMAT where the standard library has <format>.
 #include "grouping/grouping.hpp"
 
 #if defined(GROUPING_WITH_FMT)
 #include "grouping/fmt.hpp"
+#endif
+#if defined(GROUPING_WITH_STD_FORMAT)
+#include "grouping/format.hpp"
 #endif
 
 #include <cstddef>
@@ -34,6 +38,12 @@ std::size_t UseInteger(Integer value) {
                       grouping::Styled(value, kApostrophe))
               .size();
 #endif
+#if defined(GROUPING_WITH_STD_FORMAT)
+  size += std::format("{:+}|{:>{}d}|{:*^9}", grouping::Styled(value),
+                      grouping::Styled(value, grouping::kSwiss), 20,
+                      grouping::Styled(value, kApostrophe))
+              .size();
+#endif
   return size;
 }
 
@@ -52,6 +62,12 @@ std::size_t UseFloat(Float value) {
 #if defined(GROUPING_WITH_FMT)
   size += fmt::format("{}|{:>20.2}|{:<9}", grouping::Styled(value),
                       grouping::Styled(value, grouping::kGerman),
+                      grouping::Styled(value, kSpanish))
+              .size();
+#endif
+#if defined(GROUPING_WITH_STD_FORMAT)
+  size += std::format("{: }|{:>20.{}f}|{:<9f}", grouping::Styled(value),
+                      grouping::Styled(value, grouping::kGerman), 2,
                       grouping::Styled(value, kSpanish))
               .size();
 #endif
