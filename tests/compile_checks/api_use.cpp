@@ -32,6 +32,8 @@ auto result = grouping::FromChars(text, text + 1, digit);
 constexpr grouping::Style style{",", ","};
 #elif defined(CHECK_DIGIT_SEPARATOR)
 constexpr grouping::Style style{"5", "."};
+#elif defined(CHECK_SAME_SEPARATOR_AND_POINT_CHARS)
+constexpr grouping::Style style{'.', '.'};
 #elif defined(CHECK_MIN_GROUPING_DIGITS)
 constexpr grouping::Style style{".", ",", grouping::Pattern::kThousands, 0};
 #else
