@@ -24,12 +24,26 @@ constexpr grouping::Style kSpanish{".", ",", grouping::Pattern::kThousands, 2};
 __extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 Uint128;
 
+// Reading back what was written, strictly and leniently.
+template <class Number>
+std::size_t UseReading(const std::string& text, const grouping::Style& style) {
+  Number value{};
+  const auto result = grouping::FromChars(text.data(),
+                                          text.data() + text.size(), value,
+                                          style, grouping::Leniency::kLenient);
+  const Number parsed = grouping::Parse<Number>(text, style);
+  return static_cast<std::size_t>(result.ptr - text.data()) +
+         (parsed == value ? 1u : 0u);
+}
+
 template <class Integer>
 std::size_t UseInteger(Integer value) {
   char buffer[grouping::MaxGroupedLength<Integer>(grouping::kFrench)];
   const auto result = grouping::GroupedToChars(
       buffer, buffer + sizeof buffer, value, grouping::kFrench);
-  std::size_t size = grouping::Grouped(value).size() +
+  std::size_t size = UseReading<Integer>(grouping::Grouped(value, kSpanish),
+                                         kSpanish) +
+                     grouping::Grouped(value).size() +
                      grouping::Grouped(value, kSpanish).size() +
                      static_cast<std::size_t>(result.ptr - buffer);
 #if defined(GROUPING_WITH_FMT)
@@ -55,7 +69,9 @@ std::size_t UseFloat(Float value) {
       shortest, shortest + sizeof shortest, value, grouping::kIndian);
   const auto b = grouping::FixedToChars(fixed, fixed + sizeof fixed, value, 3,
                                         grouping::kIndian);
-  std::size_t size = grouping::Shortest(value).size() +
+  std::size_t size = UseReading<Float>(grouping::Shortest(value, kApostrophe),
+                                       kApostrophe) +
+                     grouping::Shortest(value).size() +
                      grouping::Fixed(value, 2, kApostrophe).size() +
                      static_cast<std::size_t>(a.ptr - shortest) +
                      static_cast<std::size_t>(b.ptr - fixed);
