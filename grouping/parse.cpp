@@ -57,7 +57,7 @@ char* Normalise(const char* begin, const char* integer_end,
   std::int64_t exponent = 0;
   for (const char* text = begin; text != integer_end; ++text) {
     const char c = *text;
-    if (!IsDigit(c) || (!started && c == '0')) continue;
+    if (!IsAsciiDigit(c) || (!started && c == '0')) continue;
     started = true;
     if (kept < kKeptDigits) {
       buffer[kept++] = c;
@@ -118,7 +118,7 @@ std::from_chars_result ReadInfinityOrNaN(const char* first, const char* text,
     const char* end = text + 3;
     if (end != last && *end == '(') {
       const char* close = end + 1;
-      while (close != last && (IsDigit(*close) || *close == '_' ||
+      while (close != last && (IsAsciiDigit(*close) || *close == '_' ||
                                (*close >= 'a' && *close <= 'z') ||
                                (*close >= 'A' && *close <= 'Z'))) {
         ++close;
@@ -171,7 +171,7 @@ bool ReadLongDouble(const FloatDigits& parts, long double& value) noexcept {
     plain.reserve(static_cast<std::size_t>(parts.end - parts.digits) + 2);
     if (parts.negative) plain += '-';
     for (const char* text = parts.digits; text != parts.integer_end; ++text) {
-      if (IsDigit(*text)) plain += *text;
+      if (IsAsciiDigit(*text)) plain += *text;
     }
     if (parts.fraction != nullptr) {
       plain += '.';
@@ -269,7 +269,7 @@ std::string Quoted(std::string_view text) {
   std::vector<std::size_t> digit_at;     // the byte of each digit
   std::size_t i = begin;
   while (i < text.size()) {
-    if (IsDigit(text[i])) {
+    if (IsAsciiDigit(text[i])) {
       digit_at.push_back(i++);
     } else if (StartsBeforeDigit(text.data() + i, text.data() + text.size(),
                                  separator)) {
@@ -319,7 +319,7 @@ void ThrowParseError(std::string_view text, const Style& style,
     if (sign == 1 && unsigned_type) {
       Throw(text, "a minus sign for an unsigned type", 0);
     }
-    if (sign == text.size() || !IsDigit(text[sign])) {
+    if (sign == text.size() || !IsAsciiDigit(text[sign])) {
       Throw(text, "no number", 0);
     }
     ThrowMisplacedSeparator(text, sign, style);

@@ -32,7 +32,7 @@ enum class Leniency {
 
 namespace detail {
 
-GROUPING_ALWAYS_INLINE bool IsDigit(char c) noexcept {
+GROUPING_ALWAYS_INLINE bool IsAsciiDigit(char c) noexcept {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
@@ -47,7 +47,7 @@ GROUPING_ALWAYS_INLINE bool StartsBeforeDigit(const char* text,
   for (std::size_t i = 1; i < what.size(); ++i) {
     if (text[i] != what[i]) return false;
   }
-  return IsDigit(text[what.size()]);
+  return IsAsciiDigit(text[what.size()]);
 }
 
 // The four spaces that a reader may type for a space separator.
@@ -141,7 +141,7 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
         const std::uint32_t wrong =
             ((word & 0xfff0f0f0u) ^ pattern) |
             (((word + 0x00060606u) & 0x00f0f0f0u) ^ 0x00303030u) |
-            static_cast<std::uint32_t>(!IsDigit(text[4]));
+            static_cast<std::uint32_t>(!IsAsciiDigit(text[4]));
         if (wrong != 0) break;
         const std::uint32_t bcd = word & 0x000f0f0fu;
         const unsigned group =
@@ -181,7 +181,7 @@ GROUPING_NOINLINE inline bool GroupsMatchFromTheRight(const char* begin,
     const int group = style.GroupSize(i);
     if (group < 1 || text - begin <= group) return false;
     for (const char* digit = text - group; digit != text; ++digit) {
-      if (!IsDigit(*digit)) return false;
+      if (!IsAsciiDigit(*digit)) return false;
     }
     text -= group;
     if (static_cast<std::size_t>(text - begin) <= separator.size() ||
@@ -241,7 +241,7 @@ GROUPING_NOINLINE bool ExactMagnitude(const char* begin, const char* end,
                                       Unsigned& magnitude) noexcept {
   Unsigned value = 0;
   for (const char* text = begin; text != end; ++text) {
-    if (!IsDigit(*text)) continue;
+    if (!IsAsciiDigit(*text)) continue;
     const auto digit = static_cast<Unsigned>(*text - '0');
     if (__builtin_mul_overflow(value, Unsigned{10}, &value) ||
         __builtin_add_overflow(value, digit, &value)) {
@@ -339,7 +339,7 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
   const bool negative = text != last && *text == '-';
   text += negative ? 1 : 0;
   if (text == last) return {first, std::errc::invalid_argument};
-  if (!IsDigit(*text)) return ReadSpecial(first, text, last, negative, value);
+  if (!IsAsciiDigit(*text)) return ReadSpecial(first, text, last, negative, value);
   const auto scan =
       ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
   if (leniency == Leniency::kStrict &&
@@ -424,7 +424,7 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
     negative = true;
     ++text;
   }
-  if (text == last || !IsDigit(*text)) {
+  if (text == last || !IsAsciiDigit(*text)) {
     return {first, std::errc::invalid_argument};
   }
   const auto scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
