@@ -36,8 +36,8 @@ struct ExactDigits {
     const int written = std::min(decimals, kMaxExactDecimals<Float>);
     std::to_chars_result converted;
     if constexpr (std::is_same_v<Float, long double>) {
-      converted =
-          LongDoubleFixedText(scratch, scratch + sizeof scratch, value, written);
+      converted = LongDoubleFixedText(scratch, scratch + sizeof scratch, value,
+                                      written);
     } else {
       converted = std::to_chars(scratch, scratch + sizeof scratch, value,
                                 std::chars_format::fixed, written);

@@ -94,10 +94,12 @@ Scientific Rounded(long double magnitude, int count) noexcept {
   std::snprintf(text, sizeof text, "%.*Le", count - 1, magnitude);
   Scientific rounded;
   const char* at = text;
-  for (; *at != 'e'; ++at) {
-    if (*at >= '0' && *at <= '9') rounded.digits[rounded.count++] = *at;
+  for (; *at != 'e' && *at != '\0'; ++at) {
+    if (*at >= '0' && *at <= '9' && rounded.count < kMaxDigits) {
+      rounded.digits[rounded.count++] = *at;
+    }
   }
-  ++at;
+  if (*at == 'e') ++at;
   if (*at == '+') ++at;
   std::from_chars(at, text + sizeof text, rounded.exponent);
   return rounded;
@@ -119,7 +121,8 @@ Scientific NextUp(Scientific number) noexcept {
 bool ReadsBackAs(const Scientific& number, long double magnitude) noexcept {
   // "ddddde-n": no point, so nothing in it is the locale's.
   char text[kScientificRoom];
-  char* end = Append(text, {number.digits, static_cast<std::size_t>(number.count)});
+  char* end =
+      Append(text, {number.digits, static_cast<std::size_t>(number.count)});
   *end++ = 'e';
   end = std::to_chars(end, text + sizeof text - 1,
                       number.exponent - (number.count - 1))
@@ -209,8 +212,8 @@ std::to_chars_result PrintfShortestText(char* first, char* last,
   return ShortestInCLocale(first, last, value);
 }
 
-std::to_chars_result PrintfFixedText(char* first, char* last,
-                                     long double value, int decimals) noexcept {
+std::to_chars_result PrintfFixedText(char* first, char* last, long double value,
+                                     int decimals) noexcept {
   if (!std::isfinite(value)) return SpecialText(first, last, value);
   const InCLocale c_locale;
   return PrintFixed(first, last, value, decimals);

@@ -31,7 +31,9 @@ std::to_chars_result LongDoubleFixedText(char* first, char* last,
                                          long double value,
                                          int decimals) noexcept;
 
-// The printf route itself, whatever the standard library.
+// The printf route itself, whatever the standard library. Its calls, and so
+// LongDoubleFixedText's, may write a NUL past the text, inside [first, last),
+// and fail with std::errc::not_enough_memory.
 //
 // What std::to_chars(first, last, value, std::chars_format::fixed) writes
 // under libstdc++: the shortest digits that read back as `value`, closest to
@@ -39,9 +41,9 @@ std::to_chars_result LongDoubleFixedText(char* first, char* last,
 // exact integer instead. "inf", "-inf", "nan" and "-nan" for the others.
 std::to_chars_result PrintfShortestText(char* first, char* last,
                                         long double value) noexcept;
-// printf("%.*Lf", decimals, value) in the "C" locale, without the NUL.
-std::to_chars_result PrintfFixedText(char* first, char* last,
-                                     long double value, int decimals) noexcept;
+// printf("%.*Lf", decimals, value) in the "C" locale.
+std::to_chars_result PrintfFixedText(char* first, char* last, long double value,
+                                     int decimals) noexcept;
 
 }  // namespace detail
 }  // namespace grouping

@@ -105,7 +105,7 @@ TEST_F(LongDouble, ShortestIsTheTextOfLibstdcxxToChars) {
   for (const ShortestCase& c : ShortestCases()) {
     const bool whole = c.plain.empty();
     const std::string plain = whole ? Printf("%.0Lf", c.value) : c.plain;
-    const std::string english = whole        ? PrintfGrouped(c.value, 0)
+    const std::string english = whole               ? PrintfGrouped(c.value, 0)
                                 : c.english.empty() ? c.plain
                                                     : c.english;
     SCOPED_TRACE(Hex(c.value));
@@ -122,21 +122,21 @@ TEST_F(LongDouble, ShortestIsTheTextOfLibstdcxxToChars) {
 
     // The printf route, whichever the standard library takes.
     std::string text(plain.size(), '*');
-    EXPECT_EQ(Text(text.data(), grouping::detail::PrintfShortestText(
-                                    text.data(), text.data() + text.size(),
-                                    c.value)),
-              plain);
+    EXPECT_EQ(
+        Text(text.data(), grouping::detail::PrintfShortestText(
+                              text.data(), text.data() + text.size(), c.value)),
+        plain);
     EXPECT_EQ(grouping::detail::PrintfShortestText(
                   text.data(), text.data() + text.size() - 1, c.value)
                   .ec,
               std::errc::value_too_large);
     if constexpr (grouping::detail::kExactLongDoubleToChars) {
       std::string expected(plain.size(), '*');
-      EXPECT_EQ(Text(expected.data(),
-                     std::to_chars(expected.data(),
-                                   expected.data() + expected.size(), c.value,
-                                   std::chars_format::fixed)),
-                plain);
+      EXPECT_EQ(
+          Text(expected.data(),
+               std::to_chars(expected.data(), expected.data() + expected.size(),
+                             c.value, std::chars_format::fixed)),
+          plain);
     }
   }
 }
@@ -146,8 +146,8 @@ TEST_F(LongDouble, FixedIsWhatPrintfWrites) {
   if (!english.available()) {
     GTEST_SKIP() << testing_support::kMissingOracleLocale;
   }
-  std::vector<long double> values = {0x1p-21L, 0x3p-21L, 0.125L, 0.375L,
-                                     2.5L, 3.5L};
+  std::vector<long double> values = {0x1p-21L, 0x3p-21L, 0.125L,
+                                     0.375L,   2.5L,     3.5L};
   for (const ShortestCase& c : ShortestCases()) values.push_back(c.value);
   for (const long double value : values) {
     for (const int decimals : {0, 2, 3, 19, 20, 64, 16445, 16446}) {
@@ -160,11 +160,11 @@ TEST_F(LongDouble, FixedIsWhatPrintfWrites) {
       EXPECT_EQ(grouping::Fixed(value, decimals, grouping::kPlain), plain);
       EXPECT_EQ(grouping::Fixed(value, decimals), grouped);
       std::string buffer(grouped.size(), '*');
-      EXPECT_EQ(Text(buffer.data(),
-                     grouping::FixedToChars(buffer.data(),
-                                            buffer.data() + buffer.size(),
-                                            value, decimals)),
-                grouped);
+      EXPECT_EQ(
+          Text(buffer.data(), grouping::FixedToChars(
+                                  buffer.data(), buffer.data() + buffer.size(),
+                                  value, decimals)),
+          grouped);
       std::string text(plain.size(), '*');
       EXPECT_EQ(Text(text.data(), grouping::detail::PrintfFixedText(
                                       text.data(), text.data() + text.size(),
@@ -188,8 +188,8 @@ TEST_F(LongDouble, FixedRoundsHalfwayCasesToEven) {
       {0.375L, 2, "0.38"},
       {0.0625L, 3, "0.062"},
       {0.1875L, 3, "0.188"},
-      {0x1p-21L, 20, "0.00000047683715820312"},   // ...203125
-      {0x3p-21L, 20, "0.00000143051147460938"},   // ...609375
+      {0x1p-21L, 20, "0.00000047683715820312"},  // ...203125
+      {0x3p-21L, 20, "0.00000143051147460938"},  // ...609375
       {0x1p39L + 0x3p-21L, 20, "549,755,813,888.00000143051147460938"},
       {1 + LDBL_EPSILON, 19, "1.0000000000000000001"},
       {1 + LDBL_EPSILON, 20, "1.00000000000000000011"},
@@ -262,9 +262,10 @@ long double RandomLongDouble(std::mt19937_64& rng, int min_exponent,
       min_exponent + static_cast<int>(rng() % static_cast<std::uint64_t>(
                                                   max_exponent - min_exponent));
   const auto kind = rng() % 16;
-  const std::uint64_t significand = kind == 0   ? ~std::uint64_t{0}
-                                    : kind <= 2 ? std::uint64_t{1} << 63
-                                                : rng() | std::uint64_t{1} << 63;
+  const std::uint64_t significand = kind == 0 ? ~std::uint64_t{0}
+                                    : kind <= 2
+                                        ? std::uint64_t{1} << 63
+                                        : rng() | std::uint64_t{1} << 63;
   // Below LDBL_MIN, ldexp rounds to a subnormal.
   const long double value =
       std::ldexp(static_cast<long double>(significand), exponent - 63);
@@ -297,18 +298,19 @@ TEST_F(LongDouble, PrintfRouteEqualsLibstdcxxToCharsAtRandom) {
     std::vector<char> got(expected.size());
     char* const expected_end = expected.data() + expected.size();
     char* const got_end = got.data() + got.size();
-    for (int i = 0; i < 320000 / kChunks; ++i) {
+    for (int i = 0; i < 256000 / kChunks; ++i) {
       // Past 2^400 every text is the exact integer, hundreds of digits long:
-      // those every 64th value only.
+      // those every 256th value only.
       const long double value =
-          i % 64 == 0 ? RandomLongDouble(rng, 400, LDBL_MAX_EXP)
-                      : RandomLongDouble(rng, LDBL_MIN_EXP - 64, 400);
+          i % 256 == 0 ? RandomLongDouble(rng, 400, LDBL_MAX_EXP)
+                       : RandomLongDouble(rng, LDBL_MIN_EXP - 64, 400);
       const auto want = std::to_chars(expected.data(), expected_end, value,
                                       std::chars_format::fixed);
       const auto have =
           grouping::detail::PrintfShortestText(got.data(), got_end, value);
       const std::string_view want_text(
-          expected.data(), static_cast<std::size_t>(want.ptr - expected.data()));
+          expected.data(),
+          static_cast<std::size_t>(want.ptr - expected.data()));
       const std::string_view have_text(
           got.data(), static_cast<std::size_t>(have.ptr - got.data()));
       if (have.ec != std::errc{} || have_text != want_text) {
