@@ -10,6 +10,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "grouping/any_grouping.hpp"
 #include "grouping/style.hpp"
 
 namespace grouping {
@@ -197,9 +198,24 @@ inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
                                                      separators, separator);
 }
 
+// Any other grouping: the plain digits first, then copied group by group.
+template <class Unsigned>
+inline char* WriteOtherGroupedDigits(char* end, Unsigned value, int digits,
+                                     int separators,
+                                     const Style& style) noexcept {
+  char plain[40];
+  const char* begin = WritePlainDigits(plain + sizeof plain, value, digits);
+  return WriteGroupedText(
+      end, std::string_view(begin, static_cast<std::size_t>(digits)),
+      separators, style);
+}
+
 template <class Unsigned>
 inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
                                 int separators, const Style& style) noexcept {
+  if (style.pattern() == Pattern::kOther) {
+    return WriteOtherGroupedDigits(end, value, digits, separators, style);
+  }
   const char* separator = style.separator().data();
   switch (style.separator().size()) {
     case 1:
@@ -241,7 +257,8 @@ GROUPING_ALWAYS_INLINE bool FitsFourGroups(Unsigned value, int digits,
                                            const Style& style) noexcept {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   return sizeof(Unsigned) <= 8 && style.separator().size() == 1 &&
-         style.pattern() != Pattern::kIndian && value < kFourGroupsLimit &&
+         style.pattern() != Pattern::kIndian &&
+         style.pattern() != Pattern::kOther && value < kFourGroupsLimit &&
          separators == (digits - 1) / 3;
 #else
   static_cast<void>(value);
@@ -332,12 +349,12 @@ constexpr int MaxDigits() noexcept {
   return digits;
 }
 
-// Room for any `Integer` in any style: a sign, and a 4-byte separator between
-// every two digits.
+// Room for any `Integer` in any style: a sign, and a 4-byte separator
+// between every two digits, as groups of one have.
 template <class Integer>
 constexpr std::size_t MaxGroupedLengthOfAnyStyle() noexcept {
   const auto digits = static_cast<std::size_t>(MaxDigits<Integer>());
-  return 1 + digits + 4 * (digits / 2);
+  return 1 + digits + 4 * (digits - 1);
 }
 
 }  // namespace detail
