@@ -232,12 +232,7 @@ class Style {
     if ((code >= '0' && code <= '9') || code == '+' || code == '-') {
       Invalid(what, "must not be a digit, '+' or '-'");
     }
-    if (detail::IsRefusedCharacter(code)) {
-      Invalid(what,
-              "must not hide, join or reorder digits: no format, combining, "
-              "line or paragraph separator character (Unicode categories Cf, "
-              "Mn, Mc, Me, Zl, Zp)");
-    }
+    if (detail::IsRefusedCharacter(code)) HidesOrReordersDigits(what);
     return size;
   }
 
@@ -286,6 +281,15 @@ class Style {
           "grouping::Style: min_grouping_digits must be 1, 2 or 3");
     }
     return digits;
+  }
+
+  // Its own function, so that a compiler names the rule where a constant
+  // expression breaks it.
+  [[noreturn]] static void HidesOrReordersDigits(const char* what) {
+    Invalid(what,
+            "must not hide, join or reorder digits: no format, combining, "
+            "line or paragraph separator character (Unicode categories Cf, "
+            "Mn, Mc, Me, Zl, Zp)");
   }
 
   [[noreturn]] static void Invalid(const char* what, const char* rule) {
