@@ -22,6 +22,7 @@
 
 #include "grouping/grouping.hpp"
 #include "printf_oracle.hpp"
+#include "style_printer.hpp"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "grouping/grouping.hpp"
+#include "style_printer.hpp"
 
 namespace {
 
