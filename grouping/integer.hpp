@@ -199,8 +199,9 @@ inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
 }
 
 // Any other grouping: the plain digits first, then copied group by group.
+// Kept out of line, so that the fast paths stay as small as they were.
 template <class Unsigned>
-inline char* WriteOtherGroupedDigits(char* end, Unsigned value, int digits,
+GROUPING_NOINLINE char* WriteOtherGroupedDigits(char* end, Unsigned value, int digits,
                                      int separators,
                                      const Style& style) noexcept {
   char plain[40];
@@ -249,6 +250,15 @@ struct GroupWords {
 };
 inline constexpr GroupWords kGroupWords{};
 
+// kThousands and kNone are the even patterns: one bit tells them.
+static_assert(static_cast<int>(Pattern::kThousands) == 0 &&
+              static_cast<int>(Pattern::kIndian) == 1 &&
+              static_cast<int>(Pattern::kNone) == 2 &&
+              static_cast<int>(Pattern::kOther) == 3);
+constexpr bool IsThousandsOrNone(Pattern pattern) noexcept {
+  return (static_cast<int>(pattern) & 1) == 0;
+}
+
 // Whether a value is four groups of three at the most, with a one-byte
 // separator between every two: the common case, written without a loop.
 template <class Unsigned>
@@ -256,10 +266,11 @@ GROUPING_ALWAYS_INLINE bool FitsFourGroups(Unsigned value, int digits,
                                            int separators,
                                            const Style& style) noexcept {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return sizeof(Unsigned) <= 8 && style.separator().size() == 1 &&
-         style.pattern() != Pattern::kIndian &&
-         style.pattern() != Pattern::kOther && value < kFourGroupsLimit &&
-         separators == (digits - 1) / 3;
+  // One test for the style, not two branches.
+  const bool threes_of_one_byte =
+      (style.separator().size() == 1) & IsThousandsOrNone(style.pattern());
+  return sizeof(Unsigned) <= 8 && threes_of_one_byte &&
+         value < kFourGroupsLimit && separators == (digits - 1) / 3;
 #else
   static_cast<void>(value);
   static_cast<void>(digits);

@@ -15,8 +15,10 @@
 // whole, the style's checks fold away.
 #if defined(__GNUC__)
 #define GROUPING_ALWAYS_INLINE inline __attribute__((always_inline))
+#define GROUPING_NOINLINE inline __attribute__((noinline))
 #else
 #define GROUPING_ALWAYS_INLINE inline
+#define GROUPING_NOINLINE inline
 #endif
 
 namespace grouping {
@@ -167,18 +169,24 @@ class Style {
     return pattern_ == Pattern::kIndian && index > 0 ? 2 : 3;
   }
 
-  // How many separators `digits` integer digits get.
-  constexpr int SeparatorCount(int digits) const noexcept {
-    if (pattern_ == Pattern::kOther) {
-      return digits - grouping_.GroupSize(0) < min_grouping_digits_
-                 ? 0
-                 : grouping_.SeparatorCount(digits);
-    }
+  // How many separators `digits` integer digits get. Inlined whole into the
+  // writers, which call it first; other groupings count out of line.
+  GROUPING_ALWAYS_INLINE constexpr int SeparatorCount(
+      int digits) const noexcept {
+    if (pattern_ == Pattern::kOther) return OtherSeparatorCount(digits);
     if (pattern_ == Pattern::kNone || digits - 3 < min_grouping_digits_) {
       return 0;
     }
     return pattern_ == Pattern::kThousands ? (digits - 1) / 3
                                            : 1 + (digits - 4) / 2;
+  }
+
+  // Out of line, so that the three patterns' count stays as small as it was.
+  GROUPING_NOINLINE constexpr int OtherSeparatorCount(
+      int digits) const noexcept {
+    return digits - grouping_.GroupSize(0) < min_grouping_digits_
+               ? 0
+               : grouping_.SeparatorCount(digits);
   }
 
   // Same characters, same grouping, same minimum.
