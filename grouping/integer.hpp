@@ -214,7 +214,7 @@ GROUPING_NOINLINE char* WriteOtherGroupedDigits(char* end, Unsigned value, int d
 template <class Unsigned>
 inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
                                 int separators, const Style& style) noexcept {
-  if (style.pattern() == Pattern::kOther) {
+  if (separators != 0 && style.pattern() == Pattern::kOther) {
     return WriteOtherGroupedDigits(end, value, digits, separators, style);
   }
   const char* separator = style.separator().data();
