@@ -100,7 +100,7 @@ inline void WriteText(char* out, const DecimalPieces& pieces, int separators,
     out += digits.size() + static_cast<std::size_t>(separators) *
                                style.separator().size();
     WriteGroupedText(out, digits, separators, style);
-    digits = {};
+    digits.remove_prefix(digits.size());
   } else if (separators > 0) {
     const std::size_t tail = style.pattern() == Pattern::kThousands ? 3 : 2;
     // Every group after the first has `tail` digits but the last, which has 3.

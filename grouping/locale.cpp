@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "grouping/locale_table.hpp"
 
@@ -49,7 +48,7 @@ std::optional<Style> StyleFor(std::string_view name) noexcept {
   }
   char key[detail::kLocaleNameSize] = {};
   std::replace_copy(name.begin(), name.end(), key, '-', '_');
-  std::memcpy(key + name.size(), modifier.data(), modifier.size());
+  std::copy(modifier.begin(), modifier.end(), key + name.size());
   const std::string_view wanted(key, name.size() + modifier.size());
 
   const detail::LocaleEntry* const end = detail::kLocales + detail::kLocaleCount;

@@ -24,6 +24,13 @@
 #include "printf_oracle.hpp"
 #include "style_printer.hpp"
 
+// For LeakSanitizer: glibc keeps the LOCPATH that newlocale parses into an
+// argz vector and never frees it, which is not ours to fix. Its frames end
+// there, glibc having no frame pointers.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\n";
+}
+
 namespace {
 
 using testing_support::OracleLocale;
