@@ -252,12 +252,10 @@ inline constexpr GroupWords kGroupWords{};
 
 // kThousands and kNone are the even patterns: one bit tells them.
 static_assert(static_cast<int>(Pattern::kThousands) == 0 &&
-              static_cast<int>(Pattern::kIndian) == 1 &&
-              static_cast<int>(Pattern::kNone) == 2 &&
-              static_cast<int>(Pattern::kOther) == 3);
-constexpr bool IsThousandsOrNone(Pattern pattern) noexcept {
-  return (static_cast<int>(pattern) & 1) == 0;
-}
+                  static_cast<int>(Pattern::kIndian) == 1 &&
+                  static_cast<int>(Pattern::kNone) == 2 &&
+                  static_cast<int>(Pattern::kOther) == 3,
+              "");
 
 // Whether a value is four groups of three at the most, with a one-byte
 // separator between every two: the common case, written without a loop.
@@ -266,10 +264,12 @@ GROUPING_ALWAYS_INLINE bool FitsFourGroups(Unsigned value, int digits,
                                            int separators,
                                            const Style& style) noexcept {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // One test for the style, not two branches.
-  const bool threes_of_one_byte =
-      (style.separator().size() == 1) & IsThousandsOrNone(style.pattern());
-  return sizeof(Unsigned) <= 8 && threes_of_one_byte &&
+  // One test for the style, not two branches: a one-byte separator, and
+  // kThousands or kNone, the even patterns.
+  const std::size_t other_style =
+      (style.separator().size() ^ 1u) |
+      (static_cast<std::size_t>(style.pattern()) & 1u);
+  return sizeof(Unsigned) <= 8 && other_style == 0 &&
          value < kFourGroupsLimit && separators == (digits - 1) / 3;
 #else
   static_cast<void>(value);
