@@ -210,7 +210,8 @@ def locale_table(sources):
         "",
         "namespace grouping::detail {",
         "",
-        "const Style kLocaleStyles[] = {",
+        "// constexpr: made and checked by the compiler, never at start-up.",
+        "constexpr Style kLocaleStyles[] = {",
     ]
     for separator, point, grouping in styles:
         lines.append("    Style{%s, %s, %s}," % (cpp_string(separator), cpp_string(point), grouping))
@@ -219,13 +220,13 @@ def locale_table(sources):
         "",
         "static_assert(kLocaleNameSize >= %d);" % width,
         "",
-        "const LocaleEntry kLocales[] = {",
+        "constexpr LocaleEntry kLocales[] = {",
     ]
     for name in sorted(entries):
         lines.append('    {"%s", %d},' % (name, styles.index(entries[name])))
     lines += [
         "};",
-        "const std::size_t kLocaleCount = sizeof kLocales / sizeof kLocales[0];",
+        "constexpr std::size_t kLocaleCount = sizeof kLocales / sizeof kLocales[0];",
         "",
         "}  // namespace grouping::detail",
         "",

@@ -4,7 +4,8 @@
 
 namespace grouping::detail {
 
-const Style kLocaleStyles[] = {
+// constexpr: made and checked by the compiler, never at start-up.
+constexpr Style kLocaleStyles[] = {
     Style{",", ".", Grouping{4}},
     Style{",", ".", Pattern::kIndian},
     Style{",", ".", Pattern::kNone},
@@ -20,7 +21,7 @@ const Style kLocaleStyles[] = {
 
 static_assert(kLocaleNameSize >= 17);
 
-const LocaleEntry kLocales[] = {
+constexpr LocaleEntry kLocales[] = {
     {"C", 2},
     {"POSIX", 2},
     {"aa_DJ", 2},
@@ -365,6 +366,6 @@ const LocaleEntry kLocales[] = {
     {"zh_TW", 3},
     {"zu_ZA", 3},
 };
-const std::size_t kLocaleCount = sizeof kLocales / sizeof kLocales[0];
+constexpr std::size_t kLocaleCount = sizeof kLocales / sizeof kLocales[0];
 
 }  // namespace grouping::detail
