@@ -97,8 +97,8 @@ inline void WriteText(char* out, const DecimalPieces& pieces, int separators,
   if (pieces.negative) *out++ = '-';
   std::string_view digits = pieces.integer;
   if (separators > 0 && style.pattern() == Pattern::kOther) {
-    out += digits.size() + static_cast<std::size_t>(separators) *
-                               style.separator().size();
+    out += digits.size() +
+           static_cast<std::size_t>(separators) * style.separator().size();
     WriteGroupedText(out, digits, separators, style);
     digits.remove_prefix(digits.size());
   } else if (separators > 0) {

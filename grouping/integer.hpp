@@ -201,9 +201,9 @@ inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
 // Any other grouping: the plain digits first, then copied group by group.
 // Kept out of line, so that the fast paths stay as small as they were.
 template <class Unsigned>
-GROUPING_NOINLINE char* WriteOtherGroupedDigits(char* end, Unsigned value, int digits,
-                                     int separators,
-                                     const Style& style) noexcept {
+GROUPING_NOINLINE char* WriteOtherGroupedDigits(char* end, Unsigned value,
+                                                int digits, int separators,
+                                                const Style& style) noexcept {
   char plain[40];
   const char* begin = WritePlainDigits(plain + sizeof plain, value, digits);
   return WriteGroupedText(

@@ -51,7 +51,8 @@ std::optional<Style> StyleFor(std::string_view name) noexcept {
   std::copy(modifier.begin(), modifier.end(), key + name.size());
   const std::string_view wanted(key, name.size() + modifier.size());
 
-  const detail::LocaleEntry* const end = detail::kLocales + detail::kLocaleCount;
+  const detail::LocaleEntry* const end =
+      detail::kLocales + detail::kLocaleCount;
   const detail::LocaleEntry* const found = std::lower_bound(
       detail::kLocales, end, wanted,
       [](const detail::LocaleEntry& entry, std::string_view key_) {

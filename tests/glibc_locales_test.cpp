@@ -45,7 +45,8 @@ const std::filesystem::path kCompiled = GROUPING_COMPILED_LOCALES;
 std::vector<std::string> SourceLocales() {
   std::vector<std::string> names;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(kSources, error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(kSources, error)) {
     const std::string name = entry.path().filename();
     if (!entry.is_regular_file() || name == "i18n" || name == "POSIX") continue;
     std::ifstream in(entry.path());
@@ -103,9 +104,8 @@ std::vector<long long> Integers() {
                                    std::numeric_limits<long long>::min()};
   long long power = 1;
   for (int digits = 1; digits <= 19; ++digits) {
-    const long long nines = digits == 19
-                                ? std::numeric_limits<long long>::max()
-                                : power * 10 - 1;
+    const long long nines =
+        digits == 19 ? std::numeric_limits<long long>::max() : power * 10 - 1;
     const long long counting =
         std::stoll(std::string("1234567890123456789").substr(0, digits));
     for (const long long v : {power, nines, counting}) {
@@ -178,8 +178,8 @@ TEST_P(EveryGlibcLocale, CompilesAndStyleForWritesWhatPrintfWrites) {
       const std::string expected = Printf("%'.*f", decimals, x);
       ASSERT_EQ(grouping::Fixed(x, decimals, *style), expected)
           << x << " with " << decimals;
-      const auto result = grouping::FixedToChars(
-          buffer, buffer + sizeof buffer, x, decimals, *style);
+      const auto result = grouping::FixedToChars(buffer, buffer + sizeof buffer,
+                                                 x, decimals, *style);
       ASSERT_EQ(std::string(buffer, result.ptr), expected)
           << x << " with " << decimals;
     }

@@ -66,8 +66,8 @@ TEST(StyleFor, TakesEverySpellingOfAName) {
         "de_CH.Utf-8", "de-CH", "de-CH.UTF-8", "de-CH.utf8"}) {
     EXPECT_EQ(StyleFor(name), grouping::kSwiss) << name;
   }
-  for (const char* name :
-       {"sr_RS@latin", "sr_RS.UTF-8@latin", "sr_RS.utf8@latin", "sr-RS@latin"}) {
+  for (const char* name : {"sr_RS@latin", "sr_RS.UTF-8@latin",
+                           "sr_RS.utf8@latin", "sr-RS@latin"}) {
     EXPECT_EQ(StyleFor(name), StyleFor("sr_RS@latin")) << name;
   }
   EXPECT_NE(StyleFor("sr_RS@latin"), std::nullopt);
@@ -81,17 +81,29 @@ TEST(StyleFor, TakesEverySpellingOfAName) {
 
 TEST(StyleFor, KnowsNothingByAnyOtherName) {
   for (const std::string_view name : {
-           std::string_view(""), std::string_view("."), std::string_view("@"),
-           std::string_view(".UTF-8"), std::string_view("xx_YY"),
-           std::string_view("de_CH.ISO-8859-1"), std::string_view("de_CH.latin1"),
-           std::string_view("de_CH.UTF-16"), std::string_view("de_CH.utf"),
-           std::string_view("de_CH.UTF-88"), std::string_view("de_CH."),
-           std::string_view("de_CH "), std::string_view(" de_CH"),
-           std::string_view("de_CHx"), std::string_view("de_CH.UTF-8x"),
-           std::string_view("de_CH@"), std::string_view("de_CH@nonsense"),
-           std::string_view("de_DE@euro@euro"), std::string_view("de_CH\0", 6),
-           std::string_view("DE_CH"), std::string_view("de"),
-           std::string_view("de__CH"), std::string_view("i18n"),
+           std::string_view(""),
+           std::string_view("."),
+           std::string_view("@"),
+           std::string_view(".UTF-8"),
+           std::string_view("xx_YY"),
+           std::string_view("de_CH.ISO-8859-1"),
+           std::string_view("de_CH.latin1"),
+           std::string_view("de_CH.UTF-16"),
+           std::string_view("de_CH.utf"),
+           std::string_view("de_CH.UTF-88"),
+           std::string_view("de_CH."),
+           std::string_view("de_CH "),
+           std::string_view(" de_CH"),
+           std::string_view("de_CHx"),
+           std::string_view("de_CH.UTF-8x"),
+           std::string_view("de_CH@"),
+           std::string_view("de_CH@nonsense"),
+           std::string_view("de_DE@euro@euro"),
+           std::string_view("de_CH\0", 6),
+           std::string_view("DE_CH"),
+           std::string_view("de"),
+           std::string_view("de__CH"),
+           std::string_view("i18n"),
            std::string_view("ks_IN@devanagari.UTF-8"),
            std::string_view("de_CH.UTF-8@"),
            std::string_view("a_very_long_name_that_is_no_locale_at_all"),
@@ -108,7 +120,8 @@ TEST(StyleFor, FindsEveryNameOfTheTable) {
       EXPECT_LT(std::string_view(grouping::detail::kLocales[i - 1].name),
                 std::string_view(entry.name));
     }
-    EXPECT_EQ(StyleFor(entry.name), grouping::detail::kLocaleStyles[entry.style])
+    EXPECT_EQ(StyleFor(entry.name),
+              grouping::detail::kLocaleStyles[entry.style])
         << entry.name;
   }
 }
@@ -126,7 +139,8 @@ TEST(StyleFor, IsSafeFromManyThreadsAtOnce) {
       while (!go.load()) std::this_thread::yield();
       for (int round = 0; round < 200; ++round) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
-          const std::size_t at = (i + static_cast<std::size_t>(t) * 37) % expected.size();
+          const std::size_t at =
+              (i + static_cast<std::size_t>(t) * 37) % expected.size();
           std::string name = grouping::detail::kLocales[at].name;
           name.insert(std::min(name.find('@'), name.size()), ".UTF-8");
           if (StyleFor(name) != expected[at]) ++mismatches;
