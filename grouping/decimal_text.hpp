@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -24,6 +25,21 @@ using EnableIfFloat =
                                 std::is_same<T, double>::value ||
                                 std::is_same<T, long double>::value,
                             int>::type;
+
+// The most digits in front of the point of any finite value: 309 for a
+// double, whose largest value is below 10^309.
+template <class Float>
+constexpr int MaxIntegerDigits() noexcept {
+  return std::numeric_limits<Float>::max_exponent10 + 1;
+}
+
+// Bytes of `digits` integer digits grouped in `style`.
+constexpr std::size_t GroupedDigitsLength(int digits,
+                                          const Style& style) noexcept {
+  return static_cast<std::size_t>(digits) +
+         static_cast<std::size_t>(style.SeparatorCount(digits)) *
+             style.separator().size();
+}
 
 // A double or float split into its fields: the magnitude is
 // significand * 2^exponent.

@@ -148,6 +148,14 @@ class Style {
     CopyCharacters(separator, point);
   }
 
+  // The same style from single-byte characters, `Style{'\'', '.'}`, under
+  // the same rules: a byte of 0x80 or more is not a character of its own.
+  constexpr Style(char separator, char point,
+                  Pattern pattern = Pattern::kThousands,
+                  int min_grouping_digits = 1)
+      : Style(std::string_view(&separator, 1), std::string_view(&point, 1),
+              pattern, min_grouping_digits) {}
+
   constexpr std::string_view separator() const noexcept {
     return {separator_, separator_size_};
   }

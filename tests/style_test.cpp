@@ -26,6 +26,8 @@ static_assert(Style("_", ".", Pattern::kThousands, 2).min_grouping_digits() ==
 static_assert(Style(",", ".", Grouping{3}) == grouping::kEnglish);
 static_assert(Style(",", ".", Grouping{4}).pattern() == Pattern::kOther);
 static_assert(Style(",", ".", Grouping{4}).SeparatorCount(9) == 2);
+static_assert(Style('\'', '.').separator() == "'");
+static_assert(Style(' ', ',', Pattern::kIndian, 3).min_grouping_digits() == 3);
 
 TEST(Style, NamedStylesHoldTheirConventionsBytes) {
   const struct {
@@ -58,6 +60,37 @@ TEST(Style, KeepsItsOwnCopyOfTheCharacters) {
   point.assign("y");
   EXPECT_EQ(style.separator(), "\xc2\xb7");
   EXPECT_EQ(style.point(), ",");
+}
+
+// Every byte as a char is what the one-byte string is: the same style, or
+// the same refusal for the same reason.
+TEST(Style, CharactersFollowTheRulesOfOneByteStrings) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const std::string_view text(&c, 1);
+    for (const char other : {'.', c}) {
+      std::string from_string;
+      std::string from_char;
+      try {
+        const Style style(text, std::string_view(&other, 1), Pattern::kIndian, 2);
+        from_string = std::string(style.separator()) + "|" +
+                      std::string(style.point());
+      } catch (const std::invalid_argument& error) {
+        from_string = error.what();
+      }
+      try {
+        const Style style(c, other, Pattern::kIndian, 2);
+        EXPECT_EQ(style.pattern(), Pattern::kIndian);
+        EXPECT_EQ(style.min_grouping_digits(), 2);
+        from_char = std::string(style.separator()) + "|" +
+                    std::string(style.point());
+      } catch (const std::invalid_argument& error) {
+        from_char = error.what();
+      }
+      EXPECT_EQ(from_char, from_string) << "byte " << byte;
+    }
+  }
+  EXPECT_THROW(Style('_', '.', Pattern::kThousands, 4), std::invalid_argument);
 }
 
 TEST(Style, AcceptsAnyOneCharacterOfOneToFourBytes) {

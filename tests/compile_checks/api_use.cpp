@@ -26,6 +26,8 @@ std::string text = grouping::Fixed(7, 2);
 constexpr grouping::Style style{",", ","};
 #elif defined(CHECK_DIGIT_SEPARATOR)
 constexpr grouping::Style style{"5", "."};
+#elif defined(CHECK_SAME_SEPARATOR_AND_POINT_CHARS)
+constexpr grouping::Style style{'.', '.'};
 #elif defined(CHECK_MIN_GROUPING_DIGITS)
 constexpr grouping::Style style{".", ",", grouping::Pattern::kThousands, 0};
 #elif defined(CHECK_RIGHT_TO_LEFT_OVERRIDE)
