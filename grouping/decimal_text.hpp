@@ -13,6 +13,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "grouping/any_grouping.hpp"
 #include "grouping/style.hpp"
 
 namespace grouping {
@@ -111,7 +112,12 @@ inline void WriteText(char* out, const DecimalPieces& pieces, int separators,
                       const Style& style) noexcept {
   if (pieces.negative) *out++ = '-';
   std::string_view digits = pieces.integer;
-  if (separators > 0) {
+  if (separators > 0 && style.pattern() == Pattern::kOther) {
+    out += digits.size() +
+           static_cast<std::size_t>(separators) * style.separator().size();
+    WriteGroupedText(out, digits, separators, style);
+    digits.remove_prefix(digits.size());
+  } else if (separators > 0) {
     const std::size_t tail = style.pattern() == Pattern::kThousands ? 3 : 2;
     // Every group after the first has `tail` digits but the last, which has 3.
     const std::size_t rest =

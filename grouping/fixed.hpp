@@ -158,8 +158,9 @@ inline bool FastFixed(double value, int decimals, const Style& style,
   }
   const ScaledText text =
       MeasureScaled(parts.negative, scaled, decimals, style);
-  // A sign, 20 digits with up to 9 separators, the point and 19 decimals.
-  char buffer[kFourGroupsRoom + 1 + 20 + 9 * 4 + 4 + kMaxFastDecimals];
+  // A sign, 20 digits with up to 19 separators, the point and 19 decimals.
+  char buffer[kFourGroupsRoom + MaxGroupedLengthOfAnyStyle<std::uint64_t>() +
+              4 + kMaxFastDecimals];
   char* const end = buffer + sizeof buffer;
   out.assign(
       WriteScaled<true>(end, text, parts.negative, scaled, decimals, style),

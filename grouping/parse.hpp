@@ -61,18 +61,10 @@ constexpr bool IsSpace(std::string_view character) noexcept {
   return false;
 }
 
-// Rare paths, kept out of the callers' inlined code.
-#if defined(__GNUC__)
-#define GROUPING_NOINLINE __attribute__((noinline))
-#else
-#define GROUPING_NOINLINE
-#endif
-
 // The size of another space than the style's separator at `text`, a digit
 // after it; 0 when there is none. The style's point is never a separator.
-GROUPING_NOINLINE inline std::size_t OtherSpaceAt(const char* text,
-                                                  const char* last,
-                                                  const Style& style) noexcept {
+GROUPING_NOINLINE std::size_t OtherSpaceAt(const char* text, const char* last,
+                                           const Style& style) noexcept {
   for (const std::string_view space : kSpaces) {
     if (space != style.point() && StartsBeforeDigit(text, last, space)) {
       return space.size();
@@ -171,10 +163,10 @@ inline int ClampedDigits(std::size_t digits) noexcept {
 // For long numbers: walks from the right over the groups that Grouped writes.
 // The text between `begin` and `end` is digits and exactly `count`
 // separators.
-GROUPING_NOINLINE inline bool GroupsMatchFromTheRight(const char* begin,
-                                                      const char* end,
-                                                      const Style& style,
-                                                      int count) noexcept {
+GROUPING_NOINLINE bool GroupsMatchFromTheRight(const char* begin,
+                                               const char* end,
+                                               const Style& style,
+                                               int count) noexcept {
   const std::string_view separator = style.separator();
   const char* text = end;
   for (int i = 0; i < count; ++i) {
@@ -195,16 +187,28 @@ GROUPING_NOINLINE inline bool GroupsMatchFromTheRight(const char* begin,
 }
 
 // Bit r: Grouped puts a separator with r digits to its right, when it puts
-// that many; r < 64. Folds to a constant for a constant style.
+// that many; r < 64.
 GROUPING_ALWAYS_INLINE std::uint64_t SeparatorPlaces(
     const Style& style) noexcept {
   std::uint64_t places = 0;
   int right = 0;
+  if (style.pattern() != Pattern::kOther) {
+    // Unrolled, so that it folds to a constant for a constant style; the
+    // three patterns' group sizes are no table that the unrolled indices
+    // could run past.
 #if defined(__clang__)
 #pragma unroll
 #elif defined(__GNUC__)
 #pragma GCC unroll 64
 #endif
+    for (int i = 0; i < 63; ++i) {
+      const int group = style.GroupSize(i);
+      if (group < 1 || group >= 64 - right) break;
+      right += group;
+      places |= std::uint64_t{1} << right;
+    }
+    return places;
+  }
   for (int i = 0; i < 63; ++i) {
     const int group = style.GroupSize(i);
     if (group < 1 || group >= 64 - right) break;
@@ -339,7 +343,8 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
   const bool negative = text != last && *text == '-';
   text += negative ? 1 : 0;
   if (text == last) return {first, std::errc::invalid_argument};
-  if (!IsAsciiDigit(*text)) return ReadSpecial(first, text, last, negative, value);
+  if (!IsAsciiDigit(*text))
+    return ReadSpecial(first, text, last, negative, value);
   const auto scan =
       ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
   if (leniency == Leniency::kStrict &&
@@ -399,9 +404,9 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
 namespace detail {
 
 template <class Integer>
-GROUPING_NOINLINE std::from_chars_result ReadLongInteger(
-    const char* first, const char* last, Integer& value, const Style& style,
-    Leniency leniency) noexcept;
+std::from_chars_result ReadLongInteger(const char* first, const char* last,
+                                       Integer& value, const Style& style,
+                                       Leniency leniency) noexcept;
 
 // kLong: the text has more digits than the accumulator holds exactly, and
 // perhaps 64 or more. Otherwise such a text is passed on to ReadLongInteger,

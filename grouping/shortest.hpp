@@ -5,8 +5,9 @@
 // shortest_decimal.hpp and are written straight into place. What std::to_chars
 // writes for a value is the rule: where the shortest digits would end in
 // zeros before the point (1e23), it writes the value's exact integer
-// (99999999999999991611392), and so do we. Long doubles, and doubles of 2^128
-// and more, take the digits from std::to_chars itself.
+// (99999999999999991611392), and so do we. Doubles of 2^128 and more take the
+// digits from std::to_chars itself; long doubles from the library
+// (long_double_text.hpp), since libc++'s std::to_chars narrows them to double.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 
 #include "grouping/decimal_text.hpp"
 #include "grouping/integer.hpp"
+#include "grouping/long_double_text.hpp"
 #include "grouping/style.hpp"
 #if defined(__SIZEOF_INT128__)
 #include "grouping/shortest_decimal.hpp"
@@ -168,12 +170,15 @@ template <class Float, detail::EnableIfFloat<Float> = 0>
 inline std::to_chars_result ShortestToChars(
     char* first, char* last, Float value,
     const Style& style = kEnglish) noexcept {
+  if constexpr (std::is_same<Float, long double>::value) {
+    return detail::LongDoubleShortestToChars(first, last, value, style);
+  } else {
 #if defined(__SIZEOF_INT128__)
-  if constexpr (!std::is_same<Float, long double>::value) {
     return detail::ShortestOfBinary(first, last, value, style);
-  }
+#else
+    return detail::ShortestThroughPlainText(first, last, value, style);
 #endif
-  return detail::ShortestThroughPlainText(first, last, value, style);
+  }
 }
 
 // The same text as a string.

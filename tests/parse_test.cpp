@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -37,6 +38,12 @@ __extension__ typedef unsigned __int128 Uint128;
 const Style kFourBytes{"\xf0\x9f\x98\x80", "\xf0\x9f\x99\x82"};
 const Style kMinimumThreeIndian{",", ".", Pattern::kIndian, 3};
 const Style kMinimumTwo{".", ",", Pattern::kThousands, 2};
+// Groupings beyond the three patterns: groups of four, 2;2;2;3, and one
+// group of three then none.
+const Style kFours{",", ".", grouping::Grouping{4}};
+const Style kTwosThenThrees{"\xe2\x80\xaf", ".",
+                            grouping::Grouping{2, 2, 2, 3}};
+const Style kOneGroup{"'", ".", grouping::Grouping{3, -1}};
 
 struct NamedStyle {
   const char* name;
@@ -53,6 +60,9 @@ const NamedStyle kStyles[] = {
     {"4-byte separator and point", &kFourBytes},
     {"Indian, min_grouping_digits 3", &kMinimumThreeIndian},
     {"min_grouping_digits 2", &kMinimumTwo},
+    {"groups of four", &kFours},
+    {"2;2;2;3", &kTwosThenThrees},
+    {"3;-1", &kOneGroup},
 };
 constexpr Leniency kLeniencies[] = {Leniency::kStrict, Leniency::kLenient};
 
@@ -72,6 +82,36 @@ class ExactBuffer {
   std::size_t size_;
   std::unique_ptr<char[]> bytes_;
 };
+
+// A plain "-123.45" of any length in `style`, its separators where the
+// style's group sizes put them.
+std::string InStyle(std::string_view plain, const Style& style) {
+  std::string out;
+  if (!plain.empty() && plain.front() == '-') {
+    out += '-';
+    plain.remove_prefix(1);
+  }
+  const std::size_t point = plain.find('.');
+  const std::string_view integer = plain.substr(0, point);
+  const int count = style.SeparatorCount(static_cast<int>(integer.size()));
+  std::vector<std::size_t> cuts;  // digits to the left of each separator
+  std::size_t right = 0;
+  for (int i = 0; i < count; ++i) {
+    right += static_cast<std::size_t>(style.GroupSize(i));
+    cuts.push_back(integer.size() - right);
+  }
+  for (std::size_t i = 0; i < integer.size(); ++i) {
+    if (std::find(cuts.begin(), cuts.end(), i) != cuts.end()) {
+      out += style.separator();
+    }
+    out += integer[i];
+  }
+  if (point != std::string_view::npos) {
+    out += style.point();
+    out += plain.substr(point + 1);
+  }
+  return out;
+}
 
 template <class Number>
 struct Read {
@@ -187,7 +227,7 @@ TYPED_TEST(IntegerRoundTrip, OneBeyondTheTypeIsOutOfRangeAndTakenWhole) {
   beyond.push_back(Text(~Uint128{0}) + "0");
   for (const auto& [name, style] : kStyles) {
     for (const std::string& plain : beyond) {
-      const std::string text = testing_support::InStyle(plain, *style);
+      const std::string text = InStyle(plain, *style);
       for (const Leniency leniency : kLeniencies) {
         const auto read = ReadOf<TypeParam>(text, *style, leniency);
         EXPECT_EQ(read.ec, std::errc::result_out_of_range)
@@ -367,6 +407,18 @@ const Reading kReadings[] = {
     {&grouping::kGerman, "1.5", false, -1, 0, 3, 15},
     {&kMinimumTwo, "1.234", true, -1, 0, 5, 1234},
     {&grouping::kPlain, "1,234", true, -1, 0, 5, 1234},
+    {&kFours, "1,2345,6789", true, 11, 123456789, 11, 123456789},
+    {&kFours, "123,456,789", true, -1, 0, 11, 123456789},
+    {&kOneGroup, "1234567'890", true, 11, 1234567890, 11, 1234567890},
+    {&kOneGroup, "1'234'567'890", true, -1, 0, 13, 1234567890},
+    {&kTwosThenThrees,
+     "1\xe2\x80\xaf"
+     "234\xe2\x80\xaf"
+     "567\xe2\x80\xaf"
+     "89\xe2\x80\xaf"
+     "01\xe2\x80\xaf"
+     "23",
+     true, 28, 1234567890123, 28, 1234567890123},
     // A separator without a digit after it ends the number before it:
     // doubled, trailing, before a space or the point.
     {&grouping::kEnglish, "1,234, 5", true, 5, 1234, 5, 1234},
@@ -521,7 +573,7 @@ template <class Float>
 void ExpectStandardReading(const std::string& plain) {
   const auto expected = StandardReading<Float>(plain);
   for (const auto& [name, style] : kStyles) {
-    const std::string text = testing_support::InStyle(plain, *style);
+    const std::string text = InStyle(plain, *style);
     for (const Leniency leniency : kLeniencies) {
       const auto read = ReadOf<Float>(text, *style, leniency);
       ASSERT_EQ(read.ec, expected.ec) << name << ": " << plain;
