@@ -8,11 +8,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
 
+#include "grouping/integer.hpp"
 #include "grouping/style.hpp"
+
+// What a fast path calls when it does not apply: kept out of line, so that
+// the fast path stays small enough to inline at every call.
+#if defined(__GNUC__)
+#define GROUPING_NOINLINE __attribute__((noinline))
+#else
+#define GROUPING_NOINLINE
+#endif
 
 namespace grouping {
 namespace detail {
@@ -56,6 +66,129 @@ GROUPING_ALWAYS_INLINE BinaryFloat Decompose(Float value) noexcept {
       biased != 0 ? fraction | (std::uint64_t{1} << kFractionBits) : fraction;
   parts.exponent = (biased != 0 ? biased : 1) - kBias;
   return parts;
+}
+
+// The common text, made whole with a few fixed-size stores and no loop: a
+// value below 10^12 with up to three decimals, in a style that puts a
+// one-byte separator between every three digits and has a one-byte point.
+// The four groups of three are stored whole, leading zeros and all, then the
+// point and three decimals; the text is the part of that which counts, so
+// that no digit count becomes a branch. It is copied out only once measured.
+inline constexpr std::uint64_t kShortTextLimit = 1000000000000u;  // 10^12
+inline constexpr int kShortTextDecimals = 3;
+
+// Whether such a text fits: `separators` as the style counts them for
+// `digits` integer digits.
+GROUPING_ALWAYS_INLINE bool FitsShortText(std::uint64_t whole, int digits,
+                                          int separators, int decimals,
+                                          const Style& style) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return decimals <= kShortTextDecimals && whole < kShortTextLimit &&
+         style.separator().size() == 1 && style.point().size() == 1 &&
+         (style.pattern() == Pattern::kThousands || digits <= 3) &&
+         separators == (digits - 1) / 3;
+#else
+  static_cast<void>(whole);
+  static_cast<void>(digits);
+  static_cast<void>(separators);
+  static_cast<void>(decimals);
+  static_cast<void>(style);
+  return false;
+#endif
+}
+
+// "ddd" behind `lead`, as a little-endian word: a group behind its separator,
+// or three decimals behind the point.
+GROUPING_ALWAYS_INLINE std::uint32_t LeadAndThreeDigits(
+    std::uint64_t three, char lead) noexcept {
+  std::uint32_t word;
+  std::memcpy(&word, kDigits.entries[three], 4);
+  return (word & ~std::uint32_t{0xff}) | static_cast<unsigned char>(lead);
+}
+
+struct ShortText {
+  // A sign, four groups with their separators, the point and three decimals;
+  // at least 15 bytes from any start, so that a string can be made from it
+  // with a copy of constant size.
+  char bytes[1 + 16 + 4 + 15];
+  const char* begin;
+  std::size_t length;
+
+  // `thousandths` holds the decimals as the first `decimals` of three digits.
+  GROUPING_ALWAYS_INLINE void Make(bool negative, std::uint64_t whole,
+                                   int digits, int separators,
+                                   std::uint64_t thousandths, int decimals,
+                                   const Style& style) noexcept {
+    char* const point = bytes + 1 + 16;
+    const char separator = style.separator()[0];
+    const std::uint64_t high = whole / 1000000;
+    const std::uint64_t low = whole - high * 1000000;
+    const std::uint64_t group3 = high / 1000;
+    const std::uint64_t group1 = low / 1000;
+    const std::uint64_t head =
+        LeadAndThreeDigits(group3, separator) |
+        std::uint64_t{LeadAndThreeDigits(high - group3 * 1000, separator)}
+            << 32;
+    const std::uint64_t tail =
+        LeadAndThreeDigits(group1, separator) |
+        std::uint64_t{LeadAndThreeDigits(low - group1 * 1000, separator)}
+            << 32;
+    std::memcpy(point - 16, &head, 8);
+    std::memcpy(point - 8, &tail, 8);
+    const std::uint32_t fraction =
+        LeadAndThreeDigits(thousandths, style.point()[0]);
+    std::memcpy(point, &fraction, 4);
+    std::memset(point + 4, 0, sizeof bytes - (point + 4 - bytes));
+    // The sign is stored either way: whether there is one is a coin toss.
+    char* start = point - digits - separators;
+    start[-1] = '-';
+    start -= negative ? 1 : 0;
+    begin = start;
+    length = static_cast<std::size_t>(point - start) +
+             (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
+  }
+};
+
+// Copies `size` bytes, 1 to 32, with two overlapping stores of the widest
+// size that fits: a few branches instead of a call.
+GROUPING_ALWAYS_INLINE void CopyText(char* to, const char* from,
+                                     std::size_t size) noexcept {
+  if (size >= 16) {
+    char front[16], back[16];
+    std::memcpy(front, from, 16);
+    std::memcpy(back, from + size - 16, 16);
+    std::memcpy(to, front, 16);
+    std::memcpy(to + size - 16, back, 16);
+  } else if (size >= 8) {
+    std::uint64_t front, back;
+    std::memcpy(&front, from, 8);
+    std::memcpy(&back, from + size - 8, 8);
+    std::memcpy(to, &front, 8);
+    std::memcpy(to + size - 8, &back, 8);
+  } else if (size >= 4) {
+    std::uint32_t front, back;
+    std::memcpy(&front, from, 4);
+    std::memcpy(&back, from + size - 4, 4);
+    std::memcpy(to, &front, 4);
+    std::memcpy(to + size - 4, &back, 4);
+  } else {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+inline constexpr std::size_t kInlineString = 15;
+
+// A string of the `length` bytes at `text`, of which at least 15 can be
+// read. A short one is made with a copy of constant size, then cut: within
+// every library's inline buffer (15 characters or more), so no allocation.
+GROUPING_ALWAYS_INLINE std::string ShortString(const char* text,
+                                               std::size_t length) {
+  if (length > kInlineString) return std::string(text, length);
+  std::string out(text, kInlineString);
+  out.resize(length);
+  return out;
 }
 
 // Plain decimal digits before the style is applied.

@@ -27,6 +27,15 @@ std::string IntString(std::uint32_t n) { return Grouped(n); }
 std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec) {
   const int decimals = numdec < 0 ? 6 : numdec;
   const int width = numdig;
+  detail::ShortText short_text;
+  if (detail::ShortFixedText(n, decimals, kEnglish, short_text)) {
+    if (static_cast<std::size_t>(width < 0 ? -width : width) <=
+        short_text.length) {
+      return detail::ShortString(short_text.begin, short_text.length);
+    }
+    return Padded(short_text.begin, short_text.begin + short_text.length,
+                  width);
+  }
   const detail::BinaryFloat parts = detail::Decompose(n);
   std::uint64_t scaled = 0;
   if (parts.finite && decimals <= detail::kMaxFastDecimals &&
