@@ -181,13 +181,18 @@ GROUPING_ALWAYS_INLINE void CopyText(char* to, const char* from,
 inline constexpr std::size_t kInlineString = 15;
 
 // A string of the `length` bytes at `text`, of which at least 15 can be
-// read. A short one is made with a copy of constant size, then cut: within
-// every library's inline buffer (15 characters or more), so no allocation.
+// read. It is made with a copy of constant size, then cut or lengthened:
+// within every library's inline buffer (15 characters or more), so no
+// allocation for a short one and one for a longer one.
 GROUPING_ALWAYS_INLINE std::string ShortString(const char* text,
                                                std::size_t length) {
-  if (length > kInlineString) return std::string(text, length);
+  // One object returned on every path, so that it is made in place.
   std::string out(text, kInlineString);
-  out.resize(length);
+  if (length <= kInlineString) {
+    out.resize(length);
+  } else {
+    out.append(text + kInlineString, length - kInlineString);
+  }
   return out;
 }
 
