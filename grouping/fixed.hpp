@@ -1,9 +1,12 @@
 // Fixed-point text with a given number of decimals: Fixed and FixedToChars,
 // exactly what printf("%.*f") writes, in a style.
 //
-// Most calls take the fast path here: a double of up to 19 decimals whose
+// Most calls take a fast path here: a double of up to 19 decimals whose
 // scaled value fits 64 bits is rounded exactly with one 64- or 128-bit
-// multiplication. Everything else takes the exact general path in fixed.cpp.
+// multiplication. The most common of them, up to three decimals below 10^12
+// in a style with one-byte characters that groups by thousands, is inlined
+// at the call whole and made without a loop; the others are out of line.
+// Everything else takes the exact general path in fixed.cpp.
 #pragma once
 
 #include <charconv>

@@ -1,7 +1,9 @@
 // The shortest text that reads back as the same value: Shortest and
 // ShortestToChars, in fixed notation, grouped.
 //
-// Doubles and floats take their digits from the shortest-digit generator in
+// A double with up to three decimals (money, above all) is found and
+// written by a short exact path inlined at the call. Other doubles and
+// floats take their digits from the shortest-digit generator in
 // shortest_decimal.hpp and are written straight into place. What std::to_chars
 // writes for a value is the rule: where the shortest digits would end in
 // zeros before the point (1e23), it writes the value's exact integer
