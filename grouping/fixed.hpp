@@ -167,7 +167,8 @@ GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
   }
   const std::uint64_t scaled =
       ShiftAndRound(parts.significand * kPowersOf10[decimals], shift);
-  const std::uint64_t whole = DropDecimals(scaled, decimals);
+  // scaled < 2^63 too.
+  const std::uint64_t whole = DividePowerOf10(scaled, decimals);
   const int digits = DigitCount(whole);
   const int separators = style.SeparatorCount(digits);
   if (!FitsShortText(whole, digits, separators, decimals, style)) return false;

@@ -156,6 +156,25 @@ GROUPING_NOINLINE std::to_chars_result ShortestOfBinary(char* first, char* last,
     return ShortestThroughPlainText(first, last, value, style);
   }
   const int decimals = -shortest.exponent;
+  if (GROUPING_LIKELY(decimals <= kLongTextDecimals)) {
+    const std::uint64_t whole =
+        decimals <= kMaxDivisorDigits
+            ? DividePowerOf10(shortest.significand, decimals)
+            : 0;
+    const int digits = DigitCount(whole);
+    const int separators = style.SeparatorCount(digits);
+    if (GROUPING_LIKELY(FitsGroupsOfThree(whole, digits, separators, style))) {
+      LongFractionText text;
+      text.Make(parts.negative, whole, digits, separators,
+                shortest.significand - whole * kPowersOf10[decimals], decimals,
+                style);
+      if (static_cast<std::size_t>(last - first) < text.length) {
+        return {last, std::errc::value_too_large};
+      }
+      CopyText(first, text.begin, text.length);
+      return {first + text.length, std::errc{}};
+    }
+  }
   const int significant = DigitCount(shortest.significand);
   const bool below_one = significant <= decimals;
   const std::uint64_t whole =
