@@ -157,16 +157,18 @@ GROUPING_NOINLINE std::to_chars_result ShortestOfBinary(char* first, char* last,
   }
   const int decimals = -shortest.exponent;
   if (GROUPING_LIKELY(decimals <= kLongTextDecimals)) {
+    // More decimals than a significand has digits: all of it is fraction.
+    const bool has_whole = decimals <= kMaxDivisorDigits;
     const std::uint64_t whole =
-        decimals <= kMaxDivisorDigits
-            ? DividePowerOf10(shortest.significand, decimals)
-            : 0;
+        has_whole ? DividePowerOf10(shortest.significand, decimals) : 0;
+    const std::uint64_t fraction =
+        has_whole ? shortest.significand - whole * kPowersOf10[decimals]
+                  : shortest.significand;
     const int digits = DigitCount(whole);
     const int separators = style.SeparatorCount(digits);
     if (GROUPING_LIKELY(FitsGroupsOfThree(whole, digits, separators, style))) {
       LongFractionText text;
-      text.Make(parts.negative, whole, digits, separators,
-                shortest.significand - whole * kPowersOf10[decimals], decimals,
+      text.Make(parts.negative, whole, digits, separators, fraction, decimals,
                 style);
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
