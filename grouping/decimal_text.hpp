@@ -16,11 +16,10 @@
 #include "grouping/integer.hpp"
 #include "grouping/style.hpp"
 
-// What a fast path calls when it does not apply: kept out of line, so that
-// the fast path stays small enough to inline at every call.
-// And which way a test of the fast path mostly goes: without it, a compiler
-// may take the fast path for a cold one and divide by constants with
-// hardware divisions.
+// What a fast path calls when it does not apply is kept out of line, so that
+// the fast path stays small enough to inline at every call. Which way a fast
+// path's test mostly goes is said where a compiler could not know it: taken
+// for a cold path, the fast one would divide by constants in hardware.
 #if defined(__GNUC__)
 #define GROUPING_NOINLINE __attribute__((noinline))
 #define GROUPING_LIKELY(condition) __builtin_expect(!!(condition), 1)
