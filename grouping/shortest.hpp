@@ -128,10 +128,11 @@ GROUPING_ALWAYS_INLINE bool ShortThousandthsText(double value,
   return true;
 }
 
+// Zeros, infinities, NaNs, whole numbers past the last digit that tells,
+// and texts LongFractionText does not write: out of the common path's way.
 template <class Float>
-GROUPING_NOINLINE std::to_chars_result ShortestOfBinary(char* first, char* last,
-                                             Float value,
-                                             const Style& style) noexcept {
+GROUPING_NOINLINE std::to_chars_result RareShortestToChars(
+    char* first, char* last, Float value, const Style& style) noexcept {
   const BinaryFloat parts = Decompose(value);
   if (!parts.finite)
     return SpecialToChars(first, last, parts.negative, parts.nan);
@@ -156,27 +157,6 @@ GROUPING_NOINLINE std::to_chars_result ShortestOfBinary(char* first, char* last,
     return ShortestThroughPlainText(first, last, value, style);
   }
   const int decimals = -shortest.exponent;
-  if (GROUPING_LIKELY(decimals <= kLongTextDecimals)) {
-    // More decimals than a significand has digits: all of it is fraction.
-    const bool has_whole = decimals <= kMaxDivisorDigits;
-    const std::uint64_t whole =
-        has_whole ? DividePowerOf10(shortest.significand, decimals) : 0;
-    const std::uint64_t fraction =
-        has_whole ? shortest.significand - whole * kPowersOf10[decimals]
-                  : shortest.significand;
-    const int digits = DigitCount(whole);
-    const int separators = style.SeparatorCount(digits);
-    if (GROUPING_LIKELY(FitsGroupsOfThree(whole, digits, separators, style))) {
-      LongFractionText text;
-      text.Make(parts.negative, whole, digits, separators, fraction, decimals,
-                style);
-      if (static_cast<std::size_t>(last - first) < text.length) {
-        return {last, std::errc::value_too_large};
-      }
-      CopyText(first, text.begin, text.length);
-      return {first + text.length, std::errc{}};
-    }
-  }
   const int significant = DigitCount(shortest.significand);
   const bool below_one = significant <= decimals;
   const std::uint64_t whole =
@@ -209,6 +189,41 @@ GROUPING_NOINLINE std::to_chars_result ShortestOfBinary(char* first, char* last,
   WriteGroupedDigits(end, whole, digits, separators, style);
   if (parts.negative) *first = '-';
   return {first + length, std::errc{}};
+}
+
+// Every double and float: the digit generator and the common text inlined
+// at the call (so that a constant style folds away), the rest out of line.
+template <class Float>
+GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
+    char* first, char* last, Float value, const Style& style) noexcept {
+  const BinaryFloat parts = Decompose(value);
+  if (GROUPING_LIKELY(parts.finite && parts.significand != 0)) {
+    const DecimalDigits shortest = ShortestDecimal(std::fabs(value));
+    const int decimals = -shortest.exponent;
+    if (GROUPING_LIKELY(decimals >= 0 && decimals <= kLongTextDecimals)) {
+      // More decimals than a significand has digits: all of it is fraction.
+      const bool has_whole = decimals <= kMaxDivisorDigits;
+      const std::uint64_t whole =
+          has_whole ? DividePowerOf10(shortest.significand, decimals) : 0;
+      const std::uint64_t fraction =
+          has_whole ? shortest.significand - whole * kPowersOf10[decimals]
+                    : shortest.significand;
+      const int digits = DigitCount(whole);
+      const int separators = style.SeparatorCount(digits);
+      if (GROUPING_LIKELY(
+              FitsGroupsOfThree(whole, digits, separators, style))) {
+        LongFractionText text;
+        text.Make(parts.negative, whole, digits, separators, fraction,
+                  decimals, style);
+        if (static_cast<std::size_t>(last - first) < text.length) {
+          return {last, std::errc::value_too_large};
+        }
+        CopyText(first, text.begin, text.length);
+        return {first + text.length, std::errc{}};
+      }
+    }
+  }
+  return RareShortestToChars(first, last, value, style);
 }
 
 #endif  // __SIZEOF_INT128__
