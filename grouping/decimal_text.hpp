@@ -81,14 +81,14 @@ GROUPING_ALWAYS_INLINE BinaryFloat Decompose(Float value) noexcept {
 inline constexpr std::uint64_t kShortTextLimit = 1000000000000u;  // 10^12
 inline constexpr int kShortTextDecimals = 3;
 
-// Whether the integer digits are such: `separators` as the style counts
-// them for `digits` digits.
-GROUPING_ALWAYS_INLINE bool FitsGroupsOfThree(std::uint64_t whole, int digits,
-                                           int separators,
-                                           const Style& style) noexcept {
+// Whether the integer digits are such (below `limit`): `separators` as the
+// style counts them for `digits` digits.
+GROUPING_ALWAYS_INLINE bool FitsGroupsOfThree(
+    std::uint64_t whole, int digits, int separators, const Style& style,
+    std::uint64_t limit = kShortTextLimit) noexcept {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   // Thousands without a minimum always have a separator every three digits.
-  return whole < kShortTextLimit && style.separator().size() == 1 &&
+  return whole < limit && style.separator().size() == 1 &&
          style.point().size() == 1 &&
          (style.pattern() == Pattern::kThousands
               ? style.min_grouping_digits() == 1 ||
@@ -99,6 +99,7 @@ GROUPING_ALWAYS_INLINE bool FitsGroupsOfThree(std::uint64_t whole, int digits,
   static_cast<void>(digits);
   static_cast<void>(separators);
   static_cast<void>(style);
+  static_cast<void>(limit);
   return false;
 #endif
 }
@@ -225,15 +226,16 @@ GROUPING_ALWAYS_INLINE std::uint64_t EightDigits(std::uint64_t value) noexcept {
   return ones + 0x3030303030303030;
 }
 
-// The shortest digits of a double or float below 10^12 with up to 25
-// decimals, in a style ShortText writes: the four groups, the point, and the
+// The shortest digits of a double or float below 10^15 with up to 25
+// decimals, in a style ShortText writes: five groups, the point, and the
 // fraction as a right-aligned block of 17 digits (the significand's most)
 // behind eight zeros, all stored whole; the later stores put the groups and
 // the point over the block's leading zeros.
+inline constexpr std::uint64_t kLongTextLimit = 1000000000000000u;  // 10^15
 inline constexpr int kLongTextDecimals = 25;
 
 struct LongFractionText {
-  char bytes[1 + 16 + 8 + 1 + kLongTextDecimals + 15];
+  char bytes[1 + 24 + 1 + kLongTextDecimals];
   const char* begin;
   std::size_t length;
 
@@ -242,9 +244,8 @@ struct LongFractionText {
                                    int digits, int separators,
                                    std::uint64_t fraction, int decimals,
                                    const Style& style) noexcept {
-    char* const point = bytes + 1 + 16 + 8;
+    char* const point = bytes + 1 + 24;
     char* const end = point + 1 + decimals;
-    std::memset(end, 0, 15);
     std::memset(end - kLongTextDecimals, '0', 8);
     const std::uint64_t first = fraction / 10000000000000000u;
     const std::uint64_t rest = fraction - first * 10000000000000000u;
@@ -254,7 +255,11 @@ struct LongFractionText {
     const std::uint64_t last_digits = EightDigits(rest - middle * 100000000);
     std::memcpy(end - 16, &middle_digits, 8);
     std::memcpy(end - 8, &last_digits, 8);
-    StoreFourGroups(point, whole, style.separator()[0]);
+    const char separator = style.separator()[0];
+    const std::uint64_t top = whole / 1000000000000u;
+    const std::uint32_t top_group = LeadAndThreeDigits(top, separator);
+    std::memcpy(point - 20, &top_group, 4);
+    StoreFourGroups(point, whole - top * 1000000000000u, separator);
     *point = style.point()[0];
     begin = SignedStart(point, negative, digits, separators);
     length = static_cast<std::size_t>(end - begin) -

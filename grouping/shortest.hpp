@@ -210,8 +210,8 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
                     : shortest.significand;
       const int digits = DigitCount(whole);
       const int separators = style.SeparatorCount(digits);
-      if (GROUPING_LIKELY(
-              FitsGroupsOfThree(whole, digits, separators, style))) {
+      if (GROUPING_LIKELY(FitsGroupsOfThree(whole, digits, separators, style,
+                                            kLongTextLimit))) {
         LongFractionText text;
         text.Make(parts.negative, whole, digits, separators, fraction,
                   decimals, style);
