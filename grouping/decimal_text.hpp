@@ -185,6 +185,9 @@ GROUPING_ALWAYS_INLINE char* SignedStart(char* point, bool negative,
 }
 
 struct ShortText {
+  // A sign, 12 digits with 3 separators, the point and 3 decimals.
+  static constexpr std::size_t kMaxLength = 1 + 15 + 1 + 3;
+
   // A sign, four groups with their separators, the point and three decimals;
   // at least 15 bytes from any start, so that a string can be made from it
   // with a copy of constant size.
@@ -202,7 +205,8 @@ struct ShortText {
     const std::uint32_t fraction =
         LeadAndThreeDigits(thousandths, style.point()[0]);
     std::memcpy(point, &fraction, 4);
-    std::memset(point + 4, 0, sizeof bytes - (point + 4 - bytes));
+    std::memset(point + 4, 0,
+                sizeof bytes - static_cast<std::size_t>(point + 4 - bytes));
     begin = SignedStart(point, negative, digits, separators);
     length = static_cast<std::size_t>(point - begin) +
              (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
@@ -235,6 +239,9 @@ inline constexpr std::uint64_t kLongTextLimit = 1000000000000000u;  // 10^15
 inline constexpr int kLongTextDecimals = 25;
 
 struct LongFractionText {
+  // A sign, 15 digits with 4 separators, the point and 25 decimals.
+  static constexpr std::size_t kMaxLength = 1 + 19 + 1 + kLongTextDecimals;
+
   char bytes[1 + 24 + 1 + kLongTextDecimals];
   const char* begin;
   std::size_t length;
@@ -267,11 +274,13 @@ struct LongFractionText {
   }
 };
 
-// Copies `size` bytes, 1 to 64, with two overlapping stores of the widest
-// size that fits: a few branches instead of a call.
+// Copies `size` bytes, 1 to kMaxSize (at most 64), with two overlapping
+// stores of the widest size that fits: a few branches instead of a call.
+template <std::size_t kMaxSize>
 GROUPING_ALWAYS_INLINE void CopyText(char* to, const char* from,
                                      std::size_t size) noexcept {
-  if (size >= 32) {
+  static_assert(kMaxSize <= 64, "two stores of 32 bytes at the most");
+  if (kMaxSize >= 32 && size >= 32) {
     char front[32], back[32];
     std::memcpy(front, from, 32);
     std::memcpy(back, from + size - 32, 32);

@@ -252,7 +252,8 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
       }
-      detail::CopyText(first, text.begin, text.length);
+      detail::CopyText<detail::ShortText::kMaxLength>(first, text.begin,
+                                                      text.length);
       return {first + text.length, std::errc{}};
     }
     return detail::GeneralFixedToChars(first, last, value, decimals, style);

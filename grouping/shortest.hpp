@@ -218,7 +218,7 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
         if (static_cast<std::size_t>(last - first) < text.length) {
           return {last, std::errc::value_too_large};
         }
-        CopyText(first, text.begin, text.length);
+        CopyText<LongFractionText::kMaxLength>(first, text.begin, text.length);
         return {first + text.length, std::errc{}};
       }
     }
@@ -245,7 +245,8 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestToChars(
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
       }
-      detail::CopyText(first, text.begin, text.length);
+      detail::CopyText<detail::ShortText::kMaxLength>(first, text.begin,
+                                                      text.length);
       return {first + text.length, std::errc{}};
     }
   }
