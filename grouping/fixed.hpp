@@ -184,7 +184,7 @@ template <class Float>
 GROUPING_NOINLINE std::to_chars_result GeneralFixedToChars(
     char* first, char* last, Float value, int decimals, const Style& style) {
   CheckDecimals(decimals);
-  const double widened = value;
+  const auto widened = static_cast<double>(value);
   const BinaryFloat parts = Decompose(widened);
   if (!parts.finite) {
     return SpecialToChars(first, last, parts.negative, parts.nan);
@@ -208,16 +208,18 @@ template <class Float>
 GROUPING_NOINLINE std::string GeneralFixed(Float value, int decimals,
                                            const Style& style) {
   CheckDecimals(decimals);
-  const double widened = value;
+  const auto widened = static_cast<double>(value);
   const BinaryFloat parts = Decompose(widened);
   std::uint64_t scaled = 0;
   if (!parts.finite || decimals > kMaxFastDecimals ||
       !ScaleAndRound(parts.significand, parts.exponent, decimals, scaled)) {
     return ExactFixed(widened, decimals, style, 0);
   }
-  const ScaledText text = MeasureScaled(parts.negative, scaled, decimals, style);
-  // A sign, 20 digits with up to 9 separators, the point and 19 decimals.
-  char buffer[kFourGroupsRoom + 1 + 20 + 9 * 4 + 4 + kMaxFastDecimals];
+  const ScaledText text =
+      MeasureScaled(parts.negative, scaled, decimals, style);
+  // A sign, 20 digits with up to 19 separators, the point and 19 decimals.
+  char buffer[kFourGroupsRoom + MaxGroupedLengthOfAnyStyle<std::uint64_t>() +
+              4 + kMaxFastDecimals];
   char* const end = buffer + sizeof buffer;
   return std::string(
       WriteScaled<true>(end, text, parts.negative, scaled, decimals, style),
@@ -227,6 +229,25 @@ GROUPING_NOINLINE std::string GeneralFixed(Float value, int decimals,
 #endif  // __SIZEOF_INT128__
 
 }  // namespace detail
+
+// The longest text that FixedToChars can write for any `Float` with
+// `decimals` decimals in `style`: a sign, every integer digit of the largest
+// value, grouped, the point and the decimals. 619 for a double with 2
+// decimals in kFrench. Throws std::invalid_argument when `decimals` is
+// negative.
+template <class Float, detail::EnableIfFloat<Float> = 0>
+constexpr std::size_t MaxFixedLength(int decimals,
+                                     const Style& style = kEnglish) {
+  if (decimals < 0) {
+    throw std::invalid_argument(
+        "grouping: the number of decimals must not be negative");
+  }
+  return 1 + detail::GroupedDigitsLength(detail::MaxIntegerDigits<Float>(),
+                                         style) +
+         (decimals > 0
+              ? style.point().size() + static_cast<std::size_t>(decimals)
+              : 0u);
+}
 
 // `value` rounded to `decimals` decimals, exactly as printf("%.*f") writes it
 // (the exact binary value, ties to even; "-0.00" for negative zero), with
@@ -248,7 +269,8 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
   } else {
 #if defined(__SIZEOF_INT128__)
     detail::ShortText text;
-    if (detail::ShortFixedText(value, decimals, style, text)) {
+    if (detail::ShortFixedText(static_cast<double>(value), decimals, style,
+                               text)) {
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
       }
@@ -275,7 +297,8 @@ GROUPING_ALWAYS_INLINE std::string Fixed(Float value, int decimals,
   } else {
 #if defined(__SIZEOF_INT128__)
     detail::ShortText text;
-    if (detail::ShortFixedText(value, decimals, style, text)) {
+    if (detail::ShortFixedText(static_cast<double>(value), decimals, style,
+                               text)) {
       return detail::ShortString(text.begin, text.length);
     }
     return detail::GeneralFixed(value, decimals, style);

@@ -7,8 +7,9 @@
 // shortest_decimal.hpp and are written straight into place. What std::to_chars
 // writes for a value is the rule: where the shortest digits would end in
 // zeros before the point (1e23), it writes the value's exact integer
-// (99999999999999991611392), and so do we. Long doubles, and doubles of 2^128
-// and more, take the digits from std::to_chars itself.
+// (99999999999999991611392), and so do we. Doubles of 2^128 and more take the
+// digits from std::to_chars itself; long doubles from the library
+// (long_double_text.hpp), since libc++'s std::to_chars narrows them to double.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 
 #include "grouping/decimal_text.hpp"
 #include "grouping/integer.hpp"
+#include "grouping/long_double_text.hpp"
 #include "grouping/style.hpp"
 #if defined(__SIZEOF_INT128__)
 #include "grouping/shortest_decimal.hpp"
@@ -230,6 +232,25 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
 
 }  // namespace detail
 
+// The longest text that ShortestToChars can write for any `Float` in
+// `style`: the exact integer of the largest value, grouped, or "0", the point
+// and the fraction digits of the smallest subnormal, whichever is longer,
+// with a sign; below 1 no value has more fraction digits, and from 1 up none
+// has more integer digits or more than max_digits10 after the point. 412 for
+// a double in kEnglish.
+template <class Float, detail::EnableIfFloat<Float> = 0>
+constexpr std::size_t MaxShortestLength(const Style& style = kEnglish) noexcept {
+  const std::size_t whole =
+      1 + detail::GroupedDigitsLength(detail::MaxIntegerDigits<Float>(), style);
+  // The smallest subnormal's 324 for a double; one more than the 45 of a
+  // float's.
+  const auto fraction_digits = static_cast<std::size_t>(
+      std::numeric_limits<Float>::max_digits10 -
+      std::numeric_limits<Float>::min_exponent10);
+  const std::size_t fraction = 2 + style.point().size() + fraction_digits;
+  return whole > fraction ? whole : fraction;
+}
+
 // The digits std::to_chars(first, last, value, std::chars_format::fixed)
 // writes, the shortest that read back as `value`, in `style`:
 // Shortest(1234567.5) is "1,234,567.5". Infinities and NaNs are "inf",
@@ -238,23 +259,26 @@ template <class Float, detail::EnableIfFloat<Float> = 0>
 GROUPING_ALWAYS_INLINE std::to_chars_result ShortestToChars(
     char* first, char* last, Float value,
     const Style& style = kEnglish) noexcept {
+  if constexpr (std::is_same<Float, long double>::value) {
+    return detail::LongDoubleShortestToChars(first, last, value, style);
+  } else {
 #if defined(__SIZEOF_INT128__)
-  if constexpr (std::is_same<Float, double>::value) {
-    detail::ShortText text;
-    if (detail::ShortThousandthsText(value, style, text)) {
-      if (static_cast<std::size_t>(last - first) < text.length) {
-        return {last, std::errc::value_too_large};
+    if constexpr (std::is_same<Float, double>::value) {
+      detail::ShortText text;
+      if (detail::ShortThousandthsText(value, style, text)) {
+        if (static_cast<std::size_t>(last - first) < text.length) {
+          return {last, std::errc::value_too_large};
+        }
+        detail::CopyText<detail::ShortText::kMaxLength>(first, text.begin,
+                                                        text.length);
+        return {first + text.length, std::errc{}};
       }
-      detail::CopyText<detail::ShortText::kMaxLength>(first, text.begin,
-                                                      text.length);
-      return {first + text.length, std::errc{}};
     }
-  }
-  if constexpr (!std::is_same<Float, long double>::value) {
     return detail::ShortestOfBinary(first, last, value, style);
-  }
+#else
+    return detail::ShortestThroughPlainText(first, last, value, style);
 #endif
-  return detail::ShortestThroughPlainText(first, last, value, style);
+  }
 }
 
 namespace detail {

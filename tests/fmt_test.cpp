@@ -2,6 +2,7 @@
 // and the text against fmt's own {:L} and glibc's printf under the matching
 // locales.
 #include "grouping/fmt.hpp"
+#include "grouping/locale.hpp"
 
 #include "format_cases.hpp"
 #include "printf_oracle.hpp"
@@ -95,6 +96,17 @@ TEST(FmtFormatter, WritesIntoAMemoryBuffer) {
   fmt::format_to(std::back_inserter(buffer), "{:>14.2}",
                  Styled(1234567.5, grouping::kFrench));
   EXPECT_EQ(fmt::to_string(buffer), "  1\u202f234\u202f567,50");
+}
+
+// The longest integer text of all, groups of one with a 4-byte separator,
+// and a grouping from a locale name.
+TEST(FmtFormatter, WritesEveryGrouping) {
+  const grouping::Style ones("\xf0\x9f\x98\x80", ".", grouping::Grouping{1});
+  const auto largest = ~static_cast<grouping::detail::Uint128>(0);
+  EXPECT_EQ(fmt::format("{}", Styled(largest, ones)),
+            grouping::Grouped(largest, ones));
+  EXPECT_EQ(fmt::format("{:>13}", Styled(123456789, *grouping::StyleFor("cmn_TW"))),
+            "  1,2345,6789");
 }
 
 // The oracles' locales: fmt's {:L} through std::locale where numpunct can
