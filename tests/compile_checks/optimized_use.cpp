@@ -1,0 +1,31 @@
+// Compiled optimized with warnings as errors, as a C++17 user compiles it:
+// there a compiler's warnings look into the inlined fast paths.
+#include <cstdio>
+#include <string>
+
+#include "grouping/grouping.hpp"
+
+int main() {
+  char buffer[64];
+  const auto fixed = grouping::FixedToChars(buffer, buffer + sizeof buffer,
+                                            1234.5, 2, grouping::kGerman);
+  const auto shortest = grouping::ShortestToChars(buffer, fixed.ptr, 0.1f);
+  const std::string texts = grouping::Fixed(2.5f, 3) +
+                            grouping::Shortest(1e300) +
+                            grouping::Shortest(12.5L) +
+                            grouping::DoubleString(1.5, 5, 3);
+  // Reading, in a style the compiler cannot see through.
+  const grouping::Style fours{",", ".", grouping::Grouping{4}};
+  const grouping::Style* const styles[] = {&grouping::kEnglish, &fours};
+  volatile int pick = 1;
+  const grouping::Style& style = *styles[pick];
+  unsigned long long count = 0;
+  const auto read = grouping::FromChars(texts.data(),
+                                        texts.data() + texts.size(), count,
+                                        style);
+  const double value = grouping::Parse<double>("1,2345.5", style) +
+                       grouping::Parse<float>("-12.5", style);
+  std::printf("%s %d %d %llu %g\n", texts.c_str(),
+              static_cast<int>(shortest.ec), static_cast<int>(read.ec), count,
+              value);
+}
