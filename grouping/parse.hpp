@@ -178,8 +178,10 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(const char* text, const char* last,
                                           IntegerDigits<Accumulator>& scan) noexcept {
   const char* const begin = text;
   Accumulator value = static_cast<unsigned char>(*text++) - unsigned{'0'};
-  for (int i = 0; i < 2 && text != last && IsAsciiDigit(*text); ++i) {
-    value = static_cast<Accumulator>(value * 10 + (*text++ - '0'));
+  for (int i = 0; i < 2 && text != last; ++i, ++text) {
+    const unsigned digit = static_cast<unsigned char>(*text) - unsigned{'0'};
+    if (digit > 9) break;
+    value = static_cast<Accumulator>(value * 10 + digit);
   }
   std::size_t separators = 0;
   if (text != last && IsAsciiDigit(*text)) {
