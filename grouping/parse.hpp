@@ -163,19 +163,18 @@ GROUPING_ALWAYS_INLINE bool ReadsAsThousands(const Style& style,
          !(leniency == Leniency::kLenient && IsSpace(style.separator()));
 }
 
-// The commonest shape of style whole, ReadsAsThousands: a one-byte
-// separator, groups of three, min_grouping_digits 1. Grouped writes 1 to 3
-// digits and then only groups of a separator and three digits, so text of
-// that shape, with nothing after it that would go on with the number, is a
-// number exactly as Grouped writes it, strictly and leniently alike; its
-// separators need no check afterwards. Each group is read in one 4-byte load,
-// and a number without separators digit by digit as usual. Returns false for
-// any other text at `text`, which is at a digit, and the general scan reads
-// it; `scan` is then meaningless.
+// The commonest style whole (ReadsAsThousands: a one-byte separator,
+// groups of three, min_grouping_digits 1), a group per 4-byte load. Grouped
+// writes 1 to 3 digits and then only groups of the separator and three
+// digits, so text of that shape, with nothing after it that goes on with the
+// number, is a number as Grouped writes it: strict reading need not check its
+// separators, and lenient reading reads it the same. Digits without
+// separators are read one by one. Returns false for other text at `text`
+// (which is at a digit), for the general scan; `scan` is then not to be used.
 template <class Accumulator>
-GROUPING_ALWAYS_INLINE bool ScanThousands(const char* text, const char* last,
-                                          char separator,
-                                          IntegerDigits<Accumulator>& scan) noexcept {
+GROUPING_ALWAYS_INLINE bool ScanThousands(
+    const char* text, const char* last, char separator,
+    IntegerDigits<Accumulator>& scan) noexcept {
   const char* const begin = text;
   Accumulator value = static_cast<unsigned char>(*text++) - unsigned{'0'};
   for (int i = 0; i < 2 && text != last; ++i, ++text) {
@@ -420,9 +419,14 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
   if (text == last) return {first, std::errc::invalid_argument};
   if (!IsAsciiDigit(*text))
     return ReadSpecial(first, text, last, negative, value);
-  const auto scan =
-      ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
-  if (leniency == Leniency::kStrict &&
+  IntegerDigits<std::uint64_t> scan;
+  const bool as_thousands =
+      ReadsAsThousands(style, leniency) &&
+      ScanThousands(text, last, style.separator()[0], scan);
+  if (!as_thousands) {
+    scan = ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
+  }
+  if (leniency == Leniency::kStrict && !as_thousands &&
       !SeparatorsAsGrouped(scan, text, style)) {
     return {first, std::errc::invalid_argument};
   }
