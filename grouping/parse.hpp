@@ -177,10 +177,14 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
     IntegerDigits<Accumulator>& scan) noexcept {
   const char* const begin = text;
   Accumulator value = static_cast<unsigned char>(*text++) - unsigned{'0'};
-  for (int i = 0; i < 2 && text != last; ++i, ++text) {
-    const unsigned digit = static_cast<unsigned char>(*text) - unsigned{'0'};
-    if (digit > 9) break;
-    value = static_cast<Accumulator>(value * 10 + digit);
+  // Written out: GCC at -O2 keeps a two-step loop's counter.
+  if (text != last && IsAsciiDigit(*text)) {
+    value = static_cast<Accumulator>(
+        value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
+    if (text != last && IsAsciiDigit(*text)) {
+      value = static_cast<Accumulator>(
+          value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
+    }
   }
   std::size_t separators = 0;
   if (text != last && IsAsciiDigit(*text)) {
