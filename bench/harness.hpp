@@ -109,6 +109,35 @@ struct Contender {
   }
 };
 
+// Every call of the timed loop inlined into it, as a call in a user's loop
+// is where the compiler sees it whole: otherwise a contender's lambda stays
+// a call of its own for some compilers and not others.
+#if defined(__GNUC__)
+#define BENCH_INLINE_ALL __attribute__((flatten))
+#else
+#define BENCH_INLINE_ALL
+#endif
+
+template <class Value, class Write>
+BENCH_INLINE_ALL char* AppendAll(const Write& write,
+                                 const std::vector<Value>& values, char* next,
+                                 char* last) {
+  for (const Value value : values) next = write(next, last, value);
+  return next;
+}
+
+template <class Value, class Make>
+BENCH_INLINE_ALL char* AppendAllStrings(const Make& make,
+                                        const std::vector<Value>& values,
+                                        char* next) {
+  for (const Value value : values) {
+    const std::string text = make(value);
+    std::memcpy(next, text.data(), text.size());
+    next += text.size();
+  }
+  return next;
+}
+
 // `write(first, last, value)` writes the text of `value` at `first`, into
 // [first, last), and returns one past its end.
 template <class Value, class Write>
@@ -125,9 +154,7 @@ Contender<Value> IntoBuffer(std::string name, Role role, Write write) {
     std::vector<char> output = OutputBuffer(values.size());
     char* const last = output.data() + output.size();
     for (auto _ : state) {
-      char* next = output.data();
-      for (const Value value : values) next = write(next, last, value);
-      Consume(output, next);
+      Consume(output, AppendAll(write, values, output.data(), last));
     }
   };
   return contender;
@@ -145,13 +172,7 @@ Contender<Value> AsString(std::string name, Role role, Make make) {
                           const std::vector<Value>& values) {
     std::vector<char> output = OutputBuffer(values.size());
     for (auto _ : state) {
-      char* next = output.data();
-      for (const Value value : values) {
-        const std::string text = make(value);
-        std::memcpy(next, text.data(), text.size());
-        next += text.size();
-      }
-      Consume(output, next);
+      Consume(output, AppendAllStrings(make, values, output.data()));
     }
   };
   return contender;

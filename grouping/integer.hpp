@@ -2,6 +2,7 @@
 // MaxGroupedLength. Header-inline, so that a call costs what the digits cost.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -285,6 +286,173 @@ GROUPING_ALWAYS_INLINE char* WriteGroupedDigitsWithRoom(
   return WriteGroupedDigits(end, value, digits, separators, style);
 }
 
+#if defined(__GNUC__)
+#define GROUPING_UNROLL _Pragma("GCC unroll 32")
+#else
+#define GROUPING_UNROLL
+#endif
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+inline constexpr bool kLittleEndian = true;
+#else
+inline constexpr bool kLittleEndian = false;
+#endif
+
+// The last `size` digits of `group` (below 1000) in the low bytes of a
+// little-endian word.
+GROUPING_ALWAYS_INLINE std::uint64_t GroupDigitBytes(unsigned group,
+                                                     int size) noexcept {
+  std::uint32_t word;
+  std::memcpy(&word, kDigits.entries[group], 4);
+  return word >> (8 * (4 - size));
+}
+
+// `value`, unknown to the optimizer from here on: compilers turn choices made
+// on a count with few values into jumps to copies of the code, one per
+// value, and the jumps are what this writer avoids.
+template <class T>
+GROUPING_ALWAYS_INLINE T Opaque(T value) noexcept {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(value));
+#endif
+  return value;
+}
+
+// `condition ? a : b` for integers and pointers, without a jump: a mask the
+// optimizer cannot see through keeps it from making the choice a branch.
+template <class T>
+GROUPING_ALWAYS_INLINE T Choose(bool condition, T a, T b) noexcept {
+  if constexpr (std::is_pointer<T>::value) {
+    return reinterpret_cast<T>(Choose(condition,
+                                      reinterpret_cast<std::uintptr_t>(a),
+                                      reinterpret_cast<std::uintptr_t>(b)));
+  } else {
+    using Bits = typename std::make_unsigned<T>::type;
+    const Bits mask = Opaque(static_cast<Bits>(Bits{0} - Bits{condition}));
+    return static_cast<T>((static_cast<Bits>(a) & mask) |
+                          (static_cast<Bits>(b) & ~mask));
+  }
+}
+
+// The low kSize bytes (1 to 8) of the little-endian word `bytes` at `to`,
+// in at most two stores, which overlap where kSize is not a power of two.
+template <std::size_t kSize>
+GROUPING_ALWAYS_INLINE void StoreLowBytes(char* to,
+                                          std::uint64_t bytes) noexcept {
+  static_assert(kSize >= 1 && kSize <= 8);
+  if constexpr (kSize == 1 || kSize == 2 || kSize == 4 || kSize == 8) {
+    std::memcpy(to, &bytes, kSize);
+  } else {
+    using Half = typename std::conditional<(kSize < 4), std::uint16_t,
+                                           std::uint32_t>::type;
+    constexpr std::size_t kHalf = sizeof(Half);
+    const auto front = static_cast<Half>(bytes);
+    const auto back = static_cast<Half>(bytes >> (8 * (kSize - kHalf)));
+    std::memcpy(to, &front, kHalf);
+    std::memcpy(to + kSize - kHalf, &back, kHalf);
+  }
+}
+
+// As WriteGroupedDigits, for a text from `begin` to `end`, with no branch on
+// the count of digits: a loop over the groups ends where the branch
+// predictor cannot know, and every value would pay for the miss.
+//
+// Instead, every group that a value of kMaxDigits digits can have is made,
+// with its separator in front, and they are stored from the left. A group in
+// front of the text is stored at the text's start instead (its offset from
+// the end is clamped to the text's length): there it fits, since the text
+// has a separator and so is longer than a group, and the groups and digits
+// stored after it overwrite it. Only a text without a separator is shorter
+// than a group; its groups go to `discard`. Last, what stands in front of
+// the first separator, one to three digits, is stored as its first digit
+// and, when there are two or three, its last two. Little-endian only.
+template <std::size_t kSeparatorSize, int kGroup, int kMaxDigits,
+          class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
+    char* begin, char* end, Unsigned value, int digits, int separators,
+    const char* separator) noexcept {
+  constexpr int kMaxSeparators = kMaxDigits < 4    ? 0
+                                 : kGroup == 3 ? (kMaxDigits - 1) / 3
+                                               : 1 + (kMaxDigits - 4) / 2;
+  constexpr Unsigned kBase = kGroup == 3 ? 1000 : 100;
+  constexpr std::ptrdiff_t kFirst = kSeparatorSize + 3;
+  constexpr std::ptrdiff_t kNext = kSeparatorSize + kGroup;
+  const int grouped = separators == 0 ? 0 : 3 + kGroup * (separators - 1);
+  if (digits - grouped > 3) {
+    // Only where min_grouping_digits holds the separators back.
+    WritePlainDigits(end, value, digits);
+    return;
+  }
+  const int leading = digits - grouped;
+  std::uint64_t separator_bytes = 0;
+  std::memcpy(&separator_bytes, separator, kSeparatorSize);
+  // The groups from the right, each with its separator in front.
+  std::uint64_t groups[kMaxSeparators > 0 ? kMaxSeparators : 1] = {};
+  Unsigned lead = value;
+  GROUPING_UNROLL
+  for (int i = 0; i < kMaxSeparators; ++i) {
+    const Unsigned base = i == 0 ? 1000 : kBase;
+    const Unsigned rest = value / base;
+    groups[i] = separator_bytes |
+                GroupDigitBytes(static_cast<unsigned>(value - rest * base),
+                                i == 0 ? 3 : kGroup)
+                    << (8 * kSeparatorSize);
+    lead = Choose(i < separators, rest, lead);
+    value = rest;
+  }
+  char discard[8];
+  const bool fits = separators > 0;
+  char* const window_end = Choose(fits, end, discard + sizeof discard);
+  const std::ptrdiff_t window =
+      Choose(fits, end - begin, std::ptrdiff_t{sizeof discard});
+  GROUPING_UNROLL
+  for (int i = kMaxSeparators - 1; i > 0; --i) {
+    const std::ptrdiff_t offset = kFirst + (i * kNext);
+    StoreLowBytes<kNext>(window_end - std::min(offset, window), groups[i]);
+  }
+  if constexpr (kMaxSeparators > 0) {
+    StoreLowBytes<kFirst>(window_end - kFirst, groups[0]);
+  }
+  const char* lead_digits = kDigits.entries[static_cast<unsigned>(lead)];
+  begin[0] = lead_digits[4 - leading];
+  char* const last_two = Choose(leading >= 2, begin + leading - 2, discard);
+  std::memcpy(last_two, lead_digits + 2, 2);
+}
+
+template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
+    char* begin, char* end, Unsigned value, int digits, int separators,
+    Pattern pattern, const char* separator) noexcept {
+  if (pattern == Pattern::kIndian) {
+    WriteGroupedDigitsWithoutBranches<kSeparatorSize, 2, kMaxDigits>(
+        begin, end, value, digits, separators, separator);
+  } else {
+    WriteGroupedDigitsWithoutBranches<kSeparatorSize, 3, kMaxDigits>(
+        begin, end, value, digits, separators, separator);
+  }
+}
+
+template <int kMaxDigits, class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
+    char* begin, char* end, Unsigned value, int digits, int separators,
+    const Style& style) noexcept {
+  const char* separator = style.separator().data();
+  switch (style.separator().size()) {
+    case 1:
+      return WriteGroupedDigitsWithoutBranches<kMaxDigits, 1>(
+          begin, end, value, digits, separators, style.pattern(), separator);
+    case 2:
+      return WriteGroupedDigitsWithoutBranches<kMaxDigits, 2>(
+          begin, end, value, digits, separators, style.pattern(), separator);
+    case 3:
+      return WriteGroupedDigitsWithoutBranches<kMaxDigits, 3>(
+          begin, end, value, digits, separators, style.pattern(), separator);
+    default:
+      return WriteGroupedDigitsWithoutBranches<kMaxDigits, 4>(
+          begin, end, value, digits, separators, style.pattern(), separator);
+  }
+}
+
 // The magnitude of `value` in the unsigned type of its width; the most
 // negative value included.
 template <class Integer>
@@ -355,6 +523,21 @@ constexpr std::size_t MaxGroupedLength(const Style& style = kEnglish) noexcept {
 
 namespace detail {
 
+// Style::SeparatorCount for the thousands and Indian patterns, as arithmetic:
+// a branch on whether there are separators at all would be a coin toss.
+GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(const Style& style,
+                                                         int digits) noexcept {
+  if (style.pattern() != Pattern::kThousands &&
+      style.pattern() != Pattern::kIndian) {
+    return style.SeparatorCount(digits);
+  }
+  // Below four digits both counts are 0 or 1 and are multiplied by 0.
+  const int groups = style.pattern() == Pattern::kIndian
+                         ? digits / 2 - 1
+                         : static_cast<int>(static_cast<unsigned>(digits - 1) / 3);
+  return groups * static_cast<int>(digits - 3 >= style.min_grouping_digits());
+}
+
 // What a grouped integer's text is made of, measured before it is written.
 template <class Integer>
 struct GroupedLayout {
@@ -364,7 +547,7 @@ struct GroupedLayout {
       : negative(IsNegative(value)),
         magnitude(static_cast<Working>(Magnitude(value))),
         digits(DigitCount(magnitude)),
-        separators(style.SeparatorCount(digits)),
+        separators(SeparatorCountWithoutBranches(style, digits)),
         length((negative ? 1u : 0u) + static_cast<std::size_t>(digits) +
                static_cast<std::size_t>(separators) *
                    style.separator().size()) {}
@@ -374,6 +557,21 @@ struct GroupedLayout {
     char* begin = WriteGroupedDigits(end, magnitude, digits, separators, style);
     if (negative) *--begin = '-';
     return begin;
+  }
+
+  // Writes the whole text into [first, end), and nothing else.
+  GROUPING_ALWAYS_INLINE void WriteInto(char* first, char* end,
+                                        const Style& style) const noexcept {
+    if constexpr (sizeof(Working) <= 8 && kLittleEndian) {
+      // Overwritten by the first digit when there is no sign: no branch.
+      *first = '-';
+      WriteGroupedDigitsWithoutBranches<MaxDigits<Integer>()>(
+          first + (negative ? 1 : 0), end, magnitude, digits, separators,
+          style);
+    } else {
+      static_cast<void>(first);
+      Write(end, style);
+    }
   }
 
   // The same, with kFourGroupsRoom bytes of the caller's own before the text.
@@ -392,29 +590,6 @@ struct GroupedLayout {
   std::size_t length;
 };
 
-// Copies `size` bytes, 1 to 16, with two overlapping stores of the widest
-// size that fits: a few branches instead of a call.
-GROUPING_ALWAYS_INLINE void CopyShortText(char* to, const char* from,
-                                          std::size_t size) noexcept {
-  if (size >= 8) {
-    std::uint64_t front, back;
-    std::memcpy(&front, from, 8);
-    std::memcpy(&back, from + size - 8, 8);
-    std::memcpy(to, &front, 8);
-    std::memcpy(to + size - 8, &back, 8);
-  } else if (size >= 4) {
-    std::uint32_t front, back;
-    std::memcpy(&front, from, 4);
-    std::memcpy(&back, from + size - 4, 4);
-    std::memcpy(to, &front, 4);
-    std::memcpy(to + size - 4, &back, 4);
-  } else {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
 }  // namespace detail
 
 // `value` in decimal, a '-' in front when negative, its digits grouped in
@@ -422,7 +597,7 @@ GROUPING_ALWAYS_INLINE void CopyShortText(char* to, const char* from,
 // {last, errc::value_too_large} when [first, last) is too small, and nothing
 // at or past `last` is ever written.
 template <class Integer, detail::EnableIfInteger<Integer> = 0>
-inline std::to_chars_result GroupedToChars(
+GROUPING_ALWAYS_INLINE std::to_chars_result GroupedToChars(
     char* first, char* last, Integer value,
     const Style& style = kEnglish) noexcept {
   const detail::GroupedLayout<Integer> layout(value, style);
@@ -430,16 +605,7 @@ inline std::to_chars_result GroupedToChars(
     return {last, std::errc::value_too_large};
   }
   char* const end = first + layout.length;
-  if (detail::FitsFourGroups(layout.magnitude, layout.digits, layout.separators,
-                             style)) {
-    // Made whole in a buffer of our own, then copied: no loop on the length.
-    char scratch[detail::kFourGroupsRoom + 1];
-    detail::CopyShortText(first,
-                          layout.WriteWithRoom(scratch + sizeof scratch, style),
-                          layout.length);
-  } else {
-    layout.Write(end, style);
-  }
+  layout.WriteInto(first, end, style);
   return {end, std::errc{}};
 }
 
