@@ -2,7 +2,6 @@
 // MaxGroupedLength. Header-inline, so that a call costs what the digits cost.
 #pragma once
 
-#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -117,8 +116,34 @@ GROUPING_ALWAYS_INLINE int DigitCount(std::uint64_t value) noexcept {
   return guess + (value >= kPowersOf10[guess] ? 1 : 0);
 }
 
+// For each bit width of a 32-bit value, what added to the value puts its
+// count of digits in the high word: the width's count of digits, plus
+// 2^32 - 10^d where the width holds the power 10^d at which one more digit
+// starts. One addition instead of a multiplication and a comparison, which
+// shortens the chain that every later step of a writer waits for.
+struct DigitCountTable {
+  std::uint64_t entries[33];
+  constexpr DigitCountTable() : entries() {
+    for (int width = 0; width <= 32; ++width) {
+      const std::uint64_t smallest = width <= 1 ? 0 : std::uint64_t{1} << (width - 1);
+      const std::uint64_t largest = (std::uint64_t{1} << width) - 1;
+      int digits = 1;
+      std::uint64_t power = 10;
+      while (power <= smallest) {
+        power *= 10;
+        ++digits;
+      }
+      entries[width] = std::uint64_t(digits) << 32;
+      if (power <= largest) entries[width] += (std::uint64_t{1} << 32) - power;
+    }
+  }
+};
+inline constexpr DigitCountTable kDigitCountTable{};
+
 GROUPING_ALWAYS_INLINE int DigitCount(std::uint32_t value) noexcept {
-  return DigitCount(std::uint64_t{value});
+  const std::uint64_t entry =
+      kDigitCountTable.entries[BitWidth(std::uint64_t{value})];
+  return static_cast<int>((value + entry) >> 32);
 }
 
 #if defined(__SIZEOF_INT128__)
@@ -318,10 +343,20 @@ GROUPING_ALWAYS_INLINE T Opaque(T value) noexcept {
   return value;
 }
 
-// `condition ? a : b` for integers and pointers, without a jump: a mask the
-// optimizer cannot see through keeps it from making the choice a branch.
+// `condition ? a : b` for integers and pointers, without a jump: compilers
+// turn such a choice into a branch where they see fit, and here it would be
+// a coin toss. A conditional move on x86-64; elsewhere a mask that the
+// optimizer cannot see through.
 template <class T>
 GROUPING_ALWAYS_INLINE T Choose(bool condition, T a, T b) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+  __asm__("test %[condition], %[condition]\n\tcmovnz %[a], %[b]"
+          : [b] "+r"(b)
+          : [condition] "r"(static_cast<unsigned>(condition)), [a] "r"(a)
+          : "cc");
+  return b;
+#else
   if constexpr (std::is_pointer<T>::value) {
     return reinterpret_cast<T>(Choose(condition,
                                       reinterpret_cast<std::uintptr_t>(a),
@@ -332,6 +367,7 @@ GROUPING_ALWAYS_INLINE T Choose(bool condition, T a, T b) noexcept {
     return static_cast<T>((static_cast<Bits>(a) & mask) |
                           (static_cast<Bits>(b) & ~mask));
   }
+#endif
 }
 
 // The low kSize bytes (1 to 8) of the little-endian word `bytes` at `to`,
@@ -408,7 +444,8 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   GROUPING_UNROLL
   for (int i = kMaxSeparators - 1; i > 0; --i) {
     const std::ptrdiff_t offset = kFirst + (i * kNext);
-    StoreLowBytes<kNext>(window_end - std::min(offset, window), groups[i]);
+    StoreLowBytes<kNext>(window_end - Choose(offset < window, offset, window),
+                         groups[i]);
   }
   if constexpr (kMaxSeparators > 0) {
     StoreLowBytes<kFirst>(window_end - kFirst, groups[0]);
@@ -535,7 +572,7 @@ GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(const Style& style,
   const int groups = style.pattern() == Pattern::kIndian
                          ? digits / 2 - 1
                          : static_cast<int>(static_cast<unsigned>(digits - 1) / 3);
-  return groups * static_cast<int>(digits - 3 >= style.min_grouping_digits());
+  return groups & -static_cast<int>(digits - 3 >= style.min_grouping_digits());
 }
 
 // What a grouped integer's text is made of, measured before it is written.
