@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #include "grouping/style.hpp"
 
@@ -370,6 +371,14 @@ GROUPING_ALWAYS_INLINE T Choose(bool condition, T a, T b) noexcept {
 #endif
 }
 
+// f(std::integral_constant<int, i>{}) for each i of the sequence, in order:
+// each step with its own constants.
+template <int... kIndex, class F>
+GROUPING_ALWAYS_INLINE void ForEachIndex(std::integer_sequence<int, kIndex...>,
+                                         F&& f) {
+  (f(std::integral_constant<int, kIndex>{}), ...);
+}
+
 // The low kSize bytes (1 to 8) of the little-endian word `bytes` at `to`,
 // in at most two stores, which overlap where kSize is not a power of two.
 template <std::size_t kSize>
@@ -425,27 +434,39 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   // The groups from the right, each with its separator in front.
   std::uint64_t groups[kMaxSeparators > 0 ? kMaxSeparators : 1] = {};
   Unsigned lead = value;
-  GROUPING_UNROLL
-  for (int i = 0; i < kMaxSeparators; ++i) {
-    const Unsigned base = i == 0 ? 1000 : kBase;
-    const Unsigned rest = value / base;
+  // Each group's quotient straight from the whole value, by a constant
+  // power of ten, so that no group waits for the division of the one before.
+  Unsigned previous = value;
+  ForEachIndex(std::make_integer_sequence<int, kMaxSeparators>(), [&](auto index) {
+    constexpr int i = decltype(index)::value;
+    constexpr int kSize = i == 0 ? 3 : kGroup;
+    constexpr auto kDivisor = static_cast<Unsigned>(kPowersOf10[3 + kGroup * i]);
+    const Unsigned rest = value / kDivisor;
     groups[i] = separator_bytes |
-                GroupDigitBytes(static_cast<unsigned>(value - rest * base),
-                                i == 0 ? 3 : kGroup)
+                GroupDigitBytes(static_cast<unsigned>(
+                                    previous - rest * (i == 0 ? 1000 : kBase)),
+                                kSize)
                     << (8 * kSeparatorSize);
     lead = Choose(i < separators, rest, lead);
-    value = rest;
-  }
+    previous = rest;
+  });
   char discard[8];
   const bool fits = separators > 0;
   char* const window_end = Choose(fits, end, discard + sizeof discard);
   const std::ptrdiff_t window =
       Choose(fits, end - begin, std::ptrdiff_t{sizeof discard});
+  // A group of three bytes (Indian pairs with a one-byte separator) is
+  // stored as four, and one of seven as eight, in one store instead of two:
+  // the byte or two past it are overwritten by the group after it, stored
+  // later. Stored at the text's start, it still fits, since a text with a
+  // separator has at least kFirst + 1 bytes.
+  constexpr std::size_t kWide = kNext <= 4 ? 4 : 8;
+  constexpr std::size_t kStore = kFirst + 1 >= kWide ? kWide : kNext;
   GROUPING_UNROLL
   for (int i = kMaxSeparators - 1; i > 0; --i) {
     const std::ptrdiff_t offset = kFirst + (i * kNext);
-    StoreLowBytes<kNext>(window_end - Choose(offset < window, offset, window),
-                         groups[i]);
+    StoreLowBytes<kStore>(window_end - Choose(offset < window, offset, window),
+                          groups[i]);
   }
   if constexpr (kMaxSeparators > 0) {
     StoreLowBytes<kFirst>(window_end - kFirst, groups[0]);
