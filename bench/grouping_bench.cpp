@@ -740,6 +740,9 @@ int main(int argc, char** argv) {
        "std::to_chars(x, fixed, 3), then std::string", "to_chars + string",
        0.35},
   };
+  // kPlain writes no separator: what it costs is the digit writer's, which
+  // the integer families show against std::to_chars.
+  std::erase(styles.names, "kPlain");
   for (const auto& style : styles.names) {
     targets.push_back({style + ", GroupedToChars(uint64_t)", families[8].name,
                        StyleFamilies::IntegerName(style),

@@ -142,8 +142,9 @@ struct DigitCountTable {
 inline constexpr DigitCountTable kDigitCountTable{};
 
 GROUPING_ALWAYS_INLINE int DigitCount(std::uint32_t value) noexcept {
+  // 0 and 1 share a width, so that no branch is needed for 0.
   const std::uint64_t entry =
-      kDigitCountTable.entries[BitWidth(std::uint64_t{value})];
+      kDigitCountTable.entries[64 - __builtin_clzll(std::uint64_t{value} | 1)];
   return static_cast<int>((value + entry) >> 32);
 }
 
@@ -593,7 +594,7 @@ GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(const Style& style,
   const int groups = style.pattern() == Pattern::kIndian
                          ? digits / 2 - 1
                          : static_cast<int>(static_cast<unsigned>(digits - 1) / 3);
-  return groups & -static_cast<int>(digits - 3 >= style.min_grouping_digits());
+  return Choose(digits - 3 >= style.min_grouping_digits(), groups, 0);
 }
 
 // What a grouped integer's text is made of, measured before it is written.
