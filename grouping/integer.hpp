@@ -110,11 +110,36 @@ inline int BitWidth(std::uint64_t value) noexcept {
   return value == 0 ? 0 : 64 - __builtin_clzll(value);
 }
 
+// For each bit width of a 64-bit value: the count of digits of its
+// smallest value, and what added to a value carries out of 64 bits exactly
+// when it has one more, 2^64 - 10^d where the width holds 10^d (a width
+// spans a factor of 2, so it holds at most one power of ten). An addition
+// and its carry instead of a multiplication and a comparison, which
+// shortens the chain that every later step of a writer waits for.
+struct WideDigitCountTable {
+  std::uint64_t offsets[65];
+  unsigned char digits[65];
+  constexpr WideDigitCountTable() : offsets(), digits() {
+    for (int width = 1; width <= 64; ++width) {
+      const std::uint64_t smallest = std::uint64_t{1} << (width - 1);
+      int count = 1;
+      while (count < 20 && kPowersOf10[count] <= smallest) ++count;
+      const std::uint64_t largest = smallest + (smallest - 1);
+      digits[width] = static_cast<unsigned char>(count);
+      if (count < 20 && kPowersOf10[count] <= largest) {
+        offsets[width] = 0 - kPowersOf10[count];
+      }
+    }
+  }
+};
+inline constexpr WideDigitCountTable kWideDigitCountTable{};
+
 GROUPING_ALWAYS_INLINE int DigitCount(std::uint64_t value) noexcept {
-  value |= 1;  // 0 has one digit, like 1
-  // log10(2) ~ 1233 / 4096 gives the count or one less.
-  const int guess = (BitWidth(value) * 1233) >> 12;
-  return guess + (value >= kPowersOf10[guess] ? 1 : 0);
+  // 0 and 1 share a width, so that no branch is needed for 0.
+  const int width = 64 - __builtin_clzll(value | 1);
+  const std::uint64_t offset = kWideDigitCountTable.offsets[width];
+  const bool carry = value + offset < value;
+  return kWideDigitCountTable.digits[width] + (carry ? 1 : 0);
 }
 
 // For each bit width of a 32-bit value, what added to the value puts its
