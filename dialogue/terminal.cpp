@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
+#include <string_view>
 
 namespace dialogue {
 namespace {
@@ -219,6 +221,15 @@ class StandardInputBuffer : public std::streambuf {
   char buffer_[65536];
 };
 
+// The terminals that line editors treat as unable to move the cursor: no
+// TERM at all, an empty one, and the dumb consoles of Emacs and some IDEs,
+// which would show the escape bytes as text.
+bool CanClear(const char* term) {
+  if (term == nullptr) return false;
+  const std::string_view name = term;
+  return !name.empty() && name != "dumb" && name != "emacs";
+}
+
 }  // namespace
 
 std::streambuf& StandardInput() {
@@ -227,7 +238,9 @@ std::streambuf& StandardInput() {
 }
 
 void clrscr(std::ostream& out) {
-  if (isatty(STDOUT_FILENO)) out << "\x1b[H\x1b[2J";
+  if (isatty(STDOUT_FILENO) && CanClear(std::getenv("TERM"))) {
+    out << "\x1b[H\x1b[2J";
+  }
 }
 
 int getch(LookaheadInput& in) {

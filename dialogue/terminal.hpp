@@ -15,8 +15,9 @@ namespace dialogue {
 // has gone, so that the next write ends the program at once.
 std::streambuf& StandardInput();
 
-// When standard output is a terminal, blanks it and homes the cursor; writes
-// nothing otherwise, so a redirected transcript holds no escape bytes.
+// When standard output is a terminal that can clear (TERM set, and neither
+// `dumb` nor `emacs`), blanks it and homes the cursor; writes nothing
+// otherwise, so a redirected transcript holds no escape bytes.
 void clrscr(std::ostream& out);
 
 // When standard input is a terminal, waits for one keystroke without echo or

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
 
+#include "grouping/any_grouping.hpp"
 #include "grouping/style.hpp"
 
 namespace grouping {
@@ -23,6 +25,21 @@ using EnableIfFloat =
                                 std::is_same<T, double>::value ||
                                 std::is_same<T, long double>::value,
                             int>::type;
+
+// The most digits in front of the point of any finite value: 309 for a
+// double, whose largest value is below 10^309.
+template <class Float>
+constexpr int MaxIntegerDigits() noexcept {
+  return std::numeric_limits<Float>::max_exponent10 + 1;
+}
+
+// Bytes of `digits` integer digits grouped in `style`.
+constexpr std::size_t GroupedDigitsLength(int digits,
+                                          const Style& style) noexcept {
+  return static_cast<std::size_t>(digits) +
+         static_cast<std::size_t>(style.SeparatorCount(digits)) *
+             style.separator().size();
+}
 
 // A double or float split into its fields: the magnitude is
 // significand * 2^exponent.
@@ -95,7 +112,12 @@ inline void WriteText(char* out, const DecimalPieces& pieces, int separators,
                       const Style& style) noexcept {
   if (pieces.negative) *out++ = '-';
   std::string_view digits = pieces.integer;
-  if (separators > 0) {
+  if (separators > 0 && style.pattern() == Pattern::kOther) {
+    out += digits.size() +
+           static_cast<std::size_t>(separators) * style.separator().size();
+    WriteGroupedText(out, digits, separators, style);
+    digits.remove_prefix(digits.size());
+  } else if (separators > 0) {
     const std::size_t tail = style.pattern() == Pattern::kThousands ? 3 : 2;
     // Every group after the first has `tail` digits but the last, which has 3.
     const std::size_t rest =

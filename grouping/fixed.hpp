@@ -158,8 +158,9 @@ inline bool FastFixed(double value, int decimals, const Style& style,
   }
   const ScaledText text =
       MeasureScaled(parts.negative, scaled, decimals, style);
-  // A sign, 20 digits with up to 9 separators, the point and 19 decimals.
-  char buffer[kFourGroupsRoom + 1 + 20 + 9 * 4 + 4 + kMaxFastDecimals];
+  // A sign, 20 digits with up to 19 separators, the point and 19 decimals.
+  char buffer[kFourGroupsRoom + MaxGroupedLengthOfAnyStyle<std::uint64_t>() +
+              4 + kMaxFastDecimals];
   char* const end = buffer + sizeof buffer;
   out.assign(
       WriteScaled<true>(end, text, parts.negative, scaled, decimals, style),
@@ -170,6 +171,25 @@ inline bool FastFixed(double value, int decimals, const Style& style,
 #endif  // __SIZEOF_INT128__
 
 }  // namespace detail
+
+// The longest text that FixedToChars can write for any `Float` with
+// `decimals` decimals in `style`: a sign, every integer digit of the largest
+// value, grouped, the point and the decimals. 619 for a double with 2
+// decimals in kFrench. Throws std::invalid_argument when `decimals` is
+// negative.
+template <class Float, detail::EnableIfFloat<Float> = 0>
+constexpr std::size_t MaxFixedLength(int decimals,
+                                     const Style& style = kEnglish) {
+  if (decimals < 0) {
+    throw std::invalid_argument(
+        "grouping: the number of decimals must not be negative");
+  }
+  return 1 + detail::GroupedDigitsLength(detail::MaxIntegerDigits<Float>(),
+                                         style) +
+         (decimals > 0
+              ? style.point().size() + static_cast<std::size_t>(decimals)
+              : 0u);
+}
 
 // `value` rounded to `decimals` decimals, exactly as printf("%.*f") writes it
 // (the exact binary value, ties to even; "-0.00" for negative zero), with
@@ -189,7 +209,7 @@ inline std::to_chars_result FixedToChars(char* first, char* last, Float value,
     }
     return detail::ExactFixedToChars(first, last, value, decimals, style);
   } else {
-    const double widened = value;
+    const auto widened = static_cast<double>(value);
 #if defined(__SIZEOF_INT128__)
     const detail::BinaryFloat parts = detail::Decompose(widened);
     if (!parts.finite) {
@@ -223,7 +243,9 @@ inline std::string Fixed(Float value, int decimals,
   } else {
 #if defined(__SIZEOF_INT128__)
     std::string text;
-    if (detail::FastFixed(value, decimals, style, text)) return text;
+    if (detail::FastFixed(static_cast<double>(value), decimals, style, text)) {
+      return text;
+    }
 #endif
     return detail::ExactFixed(static_cast<double>(value), decimals, style, 0);
   }

@@ -11,6 +11,7 @@
 
 #include "grouping/fixed.hpp"
 #include "grouping/integer.hpp"
+#include "grouping/locale.hpp"
 #include "grouping/shortest.hpp"
 #include "grouping/style.hpp"
 

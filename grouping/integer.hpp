@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "grouping/any_grouping.hpp"
 #include "grouping/style.hpp"
 
 namespace grouping {
@@ -250,9 +251,25 @@ inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
                                                      separators, separator);
 }
 
+// Any other grouping: the plain digits first, then copied group by group.
+// Kept out of line, so that the fast paths stay as small as they were.
+template <class Unsigned>
+GROUPING_NOINLINE char* WriteOtherGroupedDigits(char* end, Unsigned value,
+                                                int digits, int separators,
+                                                const Style& style) noexcept {
+  char plain[40];
+  const char* begin = WritePlainDigits(plain + sizeof plain, value, digits);
+  return WriteGroupedText(
+      end, std::string_view(begin, static_cast<std::size_t>(digits)),
+      separators, style);
+}
+
 template <class Unsigned>
 inline char* WriteGroupedDigits(char* end, Unsigned value, int digits,
                                 int separators, const Style& style) noexcept {
+  if (separators != 0 && style.pattern() == Pattern::kOther) {
+    return WriteOtherGroupedDigits(end, value, digits, separators, style);
+  }
   const char* separator = style.separator().data();
   switch (style.separator().size()) {
     case 1:
@@ -286,6 +303,13 @@ struct GroupWords {
 };
 inline constexpr GroupWords kGroupWords{};
 
+// kThousands and kNone are the even patterns: one bit tells them.
+static_assert(static_cast<int>(Pattern::kThousands) == 0 &&
+                  static_cast<int>(Pattern::kIndian) == 1 &&
+                  static_cast<int>(Pattern::kNone) == 2 &&
+                  static_cast<int>(Pattern::kOther) == 3,
+              "");
+
 // Whether a value is four groups of three at the most, with a one-byte
 // separator between every two: the common case, written without a loop.
 template <class Unsigned>
@@ -293,9 +317,13 @@ GROUPING_ALWAYS_INLINE bool FitsFourGroups(Unsigned value, int digits,
                                            int separators,
                                            const Style& style) noexcept {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  return sizeof(Unsigned) <= 8 && style.separator().size() == 1 &&
-         style.pattern() != Pattern::kIndian && value < kFourGroupsLimit &&
-         separators == (digits - 1) / 3;
+  // One test for the style, not two branches: a one-byte separator, and
+  // kThousands or kNone, the even patterns.
+  const std::size_t other_style =
+      (style.separator().size() ^ 1u) |
+      (static_cast<std::size_t>(style.pattern()) & 1u);
+  return sizeof(Unsigned) <= 8 && other_style == 0 &&
+         value < kFourGroupsLimit && separators == (digits - 1) / 3;
 #else
   static_cast<void>(value);
   static_cast<void>(digits);
@@ -584,12 +612,12 @@ constexpr int MaxDigits() noexcept {
   return digits;
 }
 
-// Room for any `Integer` in any style: a sign, and a 4-byte separator between
-// every two digits.
+// Room for any `Integer` in any style: a sign, and a 4-byte separator
+// between every two digits, as groups of one have.
 template <class Integer>
 constexpr std::size_t MaxGroupedLengthOfAnyStyle() noexcept {
   const auto digits = static_cast<std::size_t>(MaxDigits<Integer>());
-  return 1 + digits + 4 * (digits / 2);
+  return 1 + digits + 4 * (digits - 1);
 }
 
 }  // namespace detail

@@ -141,6 +141,25 @@ inline std::to_chars_result ShortestOfBinary(char* first, char* last,
 
 }  // namespace detail
 
+// The longest text that ShortestToChars can write for any `Float` in
+// `style`: the exact integer of the largest value, grouped, or "0", the point
+// and the fraction digits of the smallest subnormal, whichever is longer,
+// with a sign; below 1 no value has more fraction digits, and from 1 up none
+// has more integer digits or more than max_digits10 after the point. 412 for
+// a double in kEnglish.
+template <class Float, detail::EnableIfFloat<Float> = 0>
+constexpr std::size_t MaxShortestLength(const Style& style = kEnglish) noexcept {
+  const std::size_t whole =
+      1 + detail::GroupedDigitsLength(detail::MaxIntegerDigits<Float>(), style);
+  // The smallest subnormal's 324 for a double; one more than the 45 of a
+  // float's.
+  const auto fraction_digits = static_cast<std::size_t>(
+      std::numeric_limits<Float>::max_digits10 -
+      std::numeric_limits<Float>::min_exponent10);
+  const std::size_t fraction = 2 + style.point().size() + fraction_digits;
+  return whole > fraction ? whole : fraction;
+}
+
 // The digits std::to_chars(first, last, value, std::chars_format::fixed)
 // writes, the shortest that read back as `value`, in `style`:
 // Shortest(1234567.5) is "1,234,567.5". Infinities and NaNs are "inf",

@@ -273,6 +273,72 @@ TEST(EntryPoints, MaxGroupedLengthIsTheLongestText) {
             5u);
 }
 
+// The bounds of the floating-point writers against the longest real texts,
+// the largest negative value and the smallest subnormals: never short, and
+// at most a few bytes over.
+template <class Float>
+void ExpectFloatMaxLengthsFitTheLongestTexts(const Style& style) {
+  using Limits = std::numeric_limits<Float>;
+  const Float extremes[] = {-Limits::max(), -Limits::denorm_min(),
+                            -Limits::min(), -2 * Limits::denorm_min(),
+                            -std::nextafter(Limits::max(), Float{0})};
+  constexpr std::size_t kFewBytes = 3;
+  std::vector<char> buffer;
+  std::size_t longest = 0;
+  for (const Float value : extremes) {
+    const std::string text = grouping::Shortest(value, style);
+    longest = std::max(longest, text.size());
+    buffer.assign(grouping::MaxShortestLength<Float>(style), '\0');
+    const auto result = grouping::ShortestToChars(
+        buffer.data(), buffer.data() + buffer.size(), value, style);
+    ASSERT_EQ(result.ec, std::errc{}) << value;
+    EXPECT_EQ(std::string(buffer.data(), result.ptr), text);
+  }
+  EXPECT_GE(grouping::MaxShortestLength<Float>(style), longest);
+  EXPECT_LE(grouping::MaxShortestLength<Float>(style), longest + kFewBytes);
+
+  for (const int decimals : {0, 1, 2, 19, 20, 400, 1100}) {
+    longest = 0;
+    for (const Float value : extremes) {
+      const std::size_t size = grouping::Fixed(value, decimals, style).size();
+      longest = std::max(longest, size);
+      buffer.assign(grouping::MaxFixedLength<Float>(decimals, style), '\0');
+      const auto result = grouping::FixedToChars(
+          buffer.data(), buffer.data() + buffer.size(), value, decimals, style);
+      ASSERT_EQ(result.ec, std::errc{}) << value << ", " << decimals;
+      EXPECT_EQ(static_cast<std::size_t>(result.ptr - buffer.data()), size);
+    }
+    EXPECT_GE(grouping::MaxFixedLength<Float>(decimals, style), longest)
+        << decimals;
+    EXPECT_LE(grouping::MaxFixedLength<Float>(decimals, style),
+              longest + kFewBytes)
+        << decimals;
+  }
+}
+
+TEST(EntryPoints, MaxFloatLengthsFitTheLongestTexts) {
+  // Constants, as buffer sizes are.
+  static_assert(grouping::MaxShortestLength<double>() > 0);
+  static_assert(grouping::MaxFixedLength<float>(2, grouping::kFrench) > 0);
+  for (const Style& style :
+       {grouping::kEnglish, grouping::kGerman, grouping::kFrench,
+        grouping::kSwiss, grouping::kIndian, grouping::kUnderscore,
+        grouping::kPlain, kFourByteSeparator, kFourBytesIndian, kMinimumTwo,
+        kMinimumThreeIndian}) {
+    ExpectFloatMaxLengthsFitTheLongestTexts<float>(style);
+    ExpectFloatMaxLengthsFitTheLongestTexts<double>(style);
+    ExpectFloatMaxLengthsFitTheLongestTexts<long double>(style);
+  }
+  // The figures a caller meets first.
+  EXPECT_EQ(grouping::Shortest(-std::numeric_limits<double>::max()).size(),
+            412u);
+  EXPECT_EQ(grouping::Fixed(-std::numeric_limits<double>::max(), 2,
+                            grouping::kFrench)
+                .size(),
+            619u);
+  EXPECT_THROW(grouping::MaxFixedLength<double>(-1), std::invalid_argument);
+}
+
 // 128-bit integers and the minimum grouping, which no printf writes,
 // against the plain reference over random values of every digit count.
 TEST(EntryPoints, RandomWideIntegersAndMinimumGroupingEqualTheReference) {

@@ -44,7 +44,8 @@ namespace {
 using grouping::Styled;
 
 // Everything the formatter writes: integers, shortest and fixed floats of each
-// type, multi-byte separators and fills, every alignment.
+// type, multi-byte separators and fills, every alignment, signs, dynamic
+// widths and precisions.
 template <class Output>
 Output FormatEverything(Output out) {
   out = fmt::format_to(out, "{}|{:>30}|{:€^30}|{:<12}",
@@ -58,6 +59,10 @@ Output FormatEverything(Output out) {
   out = fmt::format_to(out, "{}|{}|{}|{:*>20}", Styled(0.1 + 0.2),
                        Styled(1234.5f, grouping::kGerman), Styled(1e300),
                        Styled(-1234567.25L, grouping::kFrench));
+  // Signs, types, and widths and precisions from the arguments.
+  out = fmt::format_to(out, "{:+}|{:>{}d}|{:.{}f}|{: ^{}.{}f}|{:f}",
+                       Styled(1234), Styled(5), 9, Styled(1.5), 3,
+                       Styled(-2.5, grouping::kFrench), 12, 1, Styled(1e20));
   return fmt::format_to(out, "{:.2}|{:.19}|{:.40}|{:^20.3}|{:.5}",
                         Styled(1234567.891), Styled(0.1),
                         Styled(-1e-5, grouping::kSwiss), Styled(2.5f),

@@ -1,7 +1,10 @@
-// grouping::Styled in fmt: the options, the padding, and the text against fmt's
-// own {:L} and glibc's printf under the matching locales.
+// grouping::Styled in fmt: the cases every host passes, what is fmt's own,
+// and the text against fmt's own {:L} and glibc's printf under the matching
+// locales.
 #include "grouping/fmt.hpp"
+#include "grouping/locale.hpp"
 
+#include "format_cases.hpp"
 #include "printf_oracle.hpp"
 
 #include <fmt/compile.h>
@@ -23,8 +26,41 @@
 #include <utility>
 #include <vector>
 
+// The cases every host passes, here through fmt; outside the anonymous
+// namespace, so that the test names show its name.
+struct FmtFormat {
+  using Error = fmt::format_error;
+  static constexpr bool kMultiByteFill = true;
+
+  template <class... Args>
+  static std::string Format(fmt::format_string<Args...> format,
+                            Args&&... args) {
+    return fmt::format(format, std::forward<Args>(args)...);
+  }
+  template <class Out, class... Args>
+  static Out FormatTo(Out out, fmt::format_string<Args...> format,
+                      Args&&... args) {
+    return fmt::format_to(out, format, std::forward<Args>(args)...);
+  }
+  template <class Out, class... Args>
+  static auto FormatToN(Out out, std::size_t n,
+                        fmt::format_string<Args...> format, Args&&... args) {
+    return fmt::format_to_n(out, n, format, std::forward<Args>(args)...);
+  }
+  template <class... Args>
+  static std::size_t FormattedSize(fmt::format_string<Args...> format,
+                                   Args&&... args) {
+    return fmt::formatted_size(format, std::forward<Args>(args)...);
+  }
+  template <class... Args>
+  static std::string VFormat(const std::string& format, const Args&... args) {
+    return fmt::vformat(format, fmt::make_format_args(args...));
+  }
+};
+
 namespace {
 
+using format_cases::ExpectCases;
 using grouping::Styled;
 
 template <class T, class = void>
@@ -40,213 +76,37 @@ static_assert(!CanStyle<char>::value && !CanStyle<wchar_t>::value);
 static_assert(!CanStyle<char8_t>::value && !CanStyle<char32_t>::value);
 static_assert(!CanStyle<bool>::value && !CanStyle<const char*>::value);
 
-struct Case {
-  std::string got;
-  std::string expected;
-};
-
-void ExpectCases(const std::vector<Case>& cases) {
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;
-  }
-}
-
-// U+FF0C fullwidth comma, U+FF0E fullwidth full stop.
-constexpr grouping::Style kFullwidth{"\uff0c", "\uff0e"};
-
-TEST(FmtFormatter, WritesTheStyleAndPadsToTheWidth) {
+// Format strings compiled by fmt, and C++17's checked ones.
+TEST(FmtFormatter, WritesCompiledAndCheckedFormatStrings) {
   ExpectCases({
-      {fmt::format("{}", Styled(1234567)), "1,234,567"},
-      {fmt::format("{:>12.2}", Styled(-1234.5, grouping::kGerman)),
-       "   -1.234,50"},
-      {fmt::format("{:*<10}", Styled(12345u, grouping::kFrench)),
-       "12\u202f345****"},
-      {fmt::format("{:}", Styled(1234)), "1,234"},
-      // Numbers go right by default, as in fmt.
-      {fmt::format("{:8}", Styled(1234)), "   1,234"},
-      {fmt::format("{:<8}", Styled(1234)), "1,234   "},
-      {fmt::format("{:>8}", Styled(1234)), "   1,234"},
-      {fmt::format("{:^8}", Styled(1234)), " 1,234  "},
-      {fmt::format("{:^9}", Styled(1234)), "  1,234  "},
-      // A fill that is itself an alignment, and fills of 2, 3 and 4 bytes.
-      {fmt::format("{:<>8}", Styled(1234)), "<<<1,234"},
-      {fmt::format("{:é^9}", Styled(1234)), "éé1,234éé"},
-      {fmt::format("{:€<11}", Styled(1234567)), "1,234,567€€"},
-      {fmt::format("{:😀>7}", Styled(1234)), "😀😀1,234"},
-      {fmt::format("{:\u202f>7}", Styled(1234)), "\u202f\u202f1,234"},
-      // A width the text already fills, or more than fills.
-      {fmt::format("{:9}", Styled(1234567)), "1,234,567"},
-      {fmt::format("{:3}", Styled(1234567)), "1,234,567"},
-      {fmt::format("{:*^1}", Styled(-1.5)), "-1.5"},
-      // A 3-byte separator is one column.
-      {fmt::format("{:>8}", Styled(12345, grouping::kFrench)), "  12\u202f345"},
-      {fmt::format("{:_<13.1}", Styled(-1234567.25, grouping::kSwiss)),
-       "-1\u2019234\u2019567.2_"},
-      // fmt counts an East Asian wide character as two columns.
-      {fmt::format("{:>12}", Styled(1234567, kFullwidth)),
-       " 1\uff0c234\uff0c567"},
-      {fmt::format("{0:>6}|{0:<6}|{1:^7.1}", Styled(123), Styled(4.25)),
-       "   123|123   |  4.2  "},
       {fmt::format(FMT_COMPILE("{:*>12.2}|{}"),
                    Styled(-1234.5, grouping::kGerman), Styled(1234567)),
        "***-1.234,50|1,234,567"},
+      {fmt::format(FMT_COMPILE("{:+.1f}|{:<6d}|{: }"), Styled(2.25),
+                   Styled(-12), Styled(7u)),
+       "+2.2|-12   | 7"},
+      {fmt::format(FMT_STRING("{:>{}}|{:.{}f}"), Styled(1234), 7,
+                   Styled(0.5), 2),
+       "  1,234|0.50"},
   });
 }
 
-TEST(FmtFormatter, WritesEveryNamedStyle) {
-  const struct {
-    grouping::Style style;
-    const char* integer;
-    const char* fixed;
-  } cases[] = {
-      {grouping::kEnglish, "-1,234,567", "-1,234,567.89"},
-      {grouping::kGerman, "-1.234.567", "-1.234.567,89"},
-      {grouping::kFrench, "-1\u202f234\u202f567", "-1\u202f234\u202f567,89"},
-      {grouping::kSwiss, "-1\u2019234\u2019567", "-1\u2019234\u2019567.89"},
-      {grouping::kIndian, "-12,34,567", "-12,34,567.89"},
-      {grouping::kUnderscore, "-1_234_567", "-1_234_567.89"},
-      {grouping::kPlain, "-1234567", "-1234567.89"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(fmt::format("{}", Styled(-1234567, c.style)), c.integer);
-    EXPECT_EQ(fmt::format("{:.2}", Styled(-1234567.891, c.style)), c.fixed);
-    EXPECT_EQ(fmt::format("{}", Styled(-1234567.89, c.style)), c.fixed);
-  }
-}
-
-TEST(FmtFormatter, WritesEveryIntegerType) {
-  ExpectCases({
-      {fmt::format("{}", Styled(static_cast<signed char>(-128))), "-128"},
-      {fmt::format("{}", Styled(static_cast<unsigned char>(255))), "255"},
-      {fmt::format("{}", Styled(std::numeric_limits<short>::min())), "-32,768"},
-      {fmt::format("{}", Styled(std::numeric_limits<unsigned short>::max())),
-       "65,535"},
-      {fmt::format("{}", Styled(std::numeric_limits<int>::min())),
-       "-2,147,483,648"},
-      {fmt::format("{}", Styled(std::numeric_limits<unsigned>::max())),
-       "4,294,967,295"},
-      {fmt::format("{}", Styled(0L)), "0"},
-      {fmt::format("{}", Styled(std::numeric_limits<std::int64_t>::min())),
-       "-9,223,372,036,854,775,808"},
-      {fmt::format("{}", Styled(std::numeric_limits<std::uint64_t>::max())),
-       "18,446,744,073,709,551,615"},
-      {fmt::format("{:>27}", Styled(std::numeric_limits<long long>::min())),
-       " -9,223,372,036,854,775,808"},
-  });
-}
-
-#if defined(__SIZEOF_INT128__)
-TEST(FmtFormatter, Writes128BitIntegers) {
-  __extension__ typedef __int128 Int128;
-  __extension__ typedef unsigned __int128 Uint128;
-  const Int128 most_negative = static_cast<Int128>(Uint128{1} << 127);
-  ExpectCases({
-      {fmt::format("{}", Styled(most_negative)),
-       "-170,141,183,460,469,231,731,687,303,715,884,105,728"},
-      {fmt::format("{:.>60}", Styled(~Uint128{0}, grouping::kGerman)),
-       ".........340.282.366.920.938.463.463.374.607.431.768.211.455"},
-  });
-}
-#endif
-
-TEST(FmtFormatter, WritesFloatsShortestOrFixed) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const long double long_inf = std::numeric_limits<long double>::infinity();
-  ExpectCases({
-      {fmt::format("{}", Styled(1234.5f)), "1,234.5"},
-      {fmt::format("{}", Styled(0.1f)), "0.1"},
-      {fmt::format("{:.3}", Styled(1234.5f)), "1,234.500"},
-      {fmt::format("{:.0}", Styled(2.5f)), "2"},
-      {fmt::format("{}", Styled(0.1 + 0.2)), "0.30000000000000004"},
-      {fmt::format("{}", Styled(1e21)), "1,000,000,000,000,000,000,000"},
-      {fmt::format("{}", Styled(-0.0)), "-0"},
-      {fmt::format("{:.2}", Styled(-0.0)), "-0.00"},
-      {fmt::format("{:.0}", Styled(2.5)), "2"},
-      {fmt::format("{:.0}", Styled(3.5)), "4"},
-      {fmt::format("{:.2}", Styled(1.005)), "1.00"},  // 1.00499999999999989...
-      {fmt::format("{}", Styled(1234567.25L)), "1,234,567.25"},
-      {fmt::format("{:.1}", Styled(2.25L)), "2.2"},
-      {fmt::format("{:.3}", Styled(1234567.0625L, grouping::kGerman)),
-       "1.234.567,062"},
-      {fmt::format("{:>6}", Styled(inf)), "   inf"},
-      {fmt::format("{:<6.2}", Styled(-inf)), "-inf  "},
-      {fmt::format("{}", Styled(nan)), "nan"},
-      {fmt::format("{:.2}", Styled(-nan)), "-nan"},
-      {fmt::format("{:*^7}", Styled(-long_inf)), "*-inf**"},
-      {fmt::format("{}", Styled(static_cast<float>(inf))), "inf"},
-  });
-}
-
-// Texts past the formatter's stack buffer are made as strings instead.
-TEST(FmtFormatter, WritesTextsLongerThanItsBuffer) {
-  EXPECT_EQ(fmt::format("{:.1500}", Styled(1.0)),
-            "1." + std::string(1500, '0'));
-  const long double largest = std::numeric_limits<long double>::max();
-  const std::string shortest = grouping::Shortest(largest, grouping::kFrench);
-  EXPECT_GT(shortest.size(), grouping::detail::kFormatterBufferSize);
-  EXPECT_EQ(fmt::format("{}", Styled(largest, grouping::kFrench)), shortest);
-  EXPECT_EQ(fmt::format("{:.2}", Styled(-largest)),
-            grouping::Fixed(-largest, 2));
-  // Each 3-byte separator is still one column.
-  std::size_t columns = 0;
-  for (const char byte : shortest) columns += (byte & 0xc0) != 0x80 ? 1 : 0;
-  ASSERT_LT(columns, 8000u);
-  EXPECT_EQ(fmt::format("{:>8000}", Styled(largest, grouping::kFrench)),
-            std::string(8000 - columns, ' ') + shortest);
-}
-
-TEST(FmtFormatter, WritesThroughEveryKindOfOutput) {
-  const std::string expected = "  1\u202f234\u202f567,50";
+TEST(FmtFormatter, WritesIntoAMemoryBuffer) {
   fmt::memory_buffer buffer;
   fmt::format_to(std::back_inserter(buffer), "{:>14.2}",
                  Styled(1234567.5, grouping::kFrench));
-  EXPECT_EQ(fmt::to_string(buffer), expected);
-
-  std::string text;
-  fmt::format_to(std::back_inserter(text), "{:>14.2}",
-                 Styled(1234567.5, grouping::kFrench));
-  EXPECT_EQ(text, expected);
-
-  std::vector<char> chars;
-  fmt::format_to(std::back_inserter(chars), "{:>14.2}",
-                 Styled(1234567.5, grouping::kFrench));
-  EXPECT_EQ(std::string(chars.begin(), chars.end()), expected);
-
-  char array[8];
-  const auto truncated = fmt::format_to_n(array, sizeof array, "{:>14.2}",
-                                          Styled(1234567.5, grouping::kFrench));
-  EXPECT_EQ(truncated.size, expected.size());
-  EXPECT_EQ(std::string(array, truncated.out), expected.substr(0, 8));
-  EXPECT_EQ(
-      fmt::formatted_size("{:>14.2}", Styled(1234567.5, grouping::kFrench)),
-      expected.size());
+  EXPECT_EQ(fmt::to_string(buffer), "  1\u202f234\u202f567,50");
 }
 
-TEST(FmtFormatter, RejectsEveryOptionOutsideFillAlignWidthPrecision) {
-  // A precision on an integer, a type, a sign, '#', 'L', zero padding, a
-  // dynamic width or precision, '{' as the fill, a precision without digits,
-  // an alignment after the width, numbers past int.
-  const char* const on_integers[] = {
-      "{:.2}", "{:<8.0}", "{:d}",  "{: }",   "{:#}",          "{:L}",
-      "{:0}",  "{:08}",   "{:{}}", "{:{<5}", "{:2147483648}",
-  };
-  const char* const on_floats[] = {
-      "{:f}",   "{:.2f}", "{:s}",   "{:+}",    "{:>08}",
-      "{:.{}}", "{:.}",   "{:<5<}", "{:<<<5}", "{:.99999999999}",
-  };
-  for (const char* format : on_integers) {
-    EXPECT_THROW(
-        static_cast<void>(fmt::format(fmt::runtime(format), Styled(1234), 5)),
-        fmt::format_error)
-        << format;
-  }
-  for (const char* format : on_floats) {
-    EXPECT_THROW(
-        static_cast<void>(fmt::format(fmt::runtime(format), Styled(12.5), 5)),
-        fmt::format_error)
-        << format;
-  }
+// The longest integer text of all, groups of one with a 4-byte separator,
+// and a grouping from a locale name.
+TEST(FmtFormatter, WritesEveryGrouping) {
+  const grouping::Style ones("\xf0\x9f\x98\x80", ".", grouping::Grouping{1});
+  const auto largest = ~static_cast<grouping::detail::Uint128>(0);
+  EXPECT_EQ(fmt::format("{}", Styled(largest, ones)),
+            grouping::Grouped(largest, ones));
+  EXPECT_EQ(fmt::format("{:>13}", Styled(123456789, *grouping::StyleFor("cmn_TW"))),
+            "  1,2345,6789");
 }
 
 // The oracles' locales: fmt's {:L} through std::locale where numpunct can
@@ -363,6 +223,17 @@ TEST_P(FmtLocaleOracle, IntegersEqualFmtL) {
     if (got != expected && ++mismatches <= 10) {
       ADD_FAILURE() << "fmt \"" << expected << "\", Styled \"" << got << '"';
     }
+    // Signs, and a width from the arguments.
+    const std::string signed_expected = fmt::format(
+        *locale, "{:+L}|{: >{}L}|{: Ld}", value, magnitude, 28, value);
+    const std::string signed_got =
+        fmt::format("{:+}|{: >{}}|{: d}", Styled(value, oracle.style),
+                    Styled(magnitude, oracle.style), 28,
+                    Styled(value, oracle.style));
+    if (signed_got != signed_expected && ++mismatches <= 10) {
+      ADD_FAILURE() << "fmt \"" << signed_expected << "\", Styled \""
+                    << signed_got << '"';
+    }
   }
   EXPECT_EQ(mismatches, 0);
 }
@@ -388,6 +259,16 @@ TEST_P(FmtLocaleOracle, FloatsWithAPrecisionEqualFmtL) {
     if (got != expected && ++mismatches <= 10) {
       ADD_FAILURE() << std::hexfloat << c.value << " decimals " << c.decimals
                     << ": fmt \"" << expected << "\", Styled \"" << got << '"';
+    }
+    // A sign, and the precision from the arguments.
+    const std::string signed_expected =
+        fmt::format(*locale, "{:+.{}Lf}", c.value, c.decimals);
+    const std::string signed_got =
+        fmt::format("{:+.{}f}", Styled(c.value, oracle.style), c.decimals);
+    if (signed_got != signed_expected && ++mismatches <= 10) {
+      ADD_FAILURE() << std::hexfloat << c.value << " decimals " << c.decimals
+                    << ": fmt \"" << signed_expected << "\", Styled \""
+                    << signed_got << '"';
     }
   }
   EXPECT_EQ(mismatches, 0);
@@ -453,3 +334,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStyleWithALocale, PrintfOracle,
                          testing::ValuesIn(kOracleLocales), LocaleName);
 
 }  // namespace
+
+namespace format_cases {
+INSTANTIATE_TYPED_TEST_SUITE_P(Fmt, FormatCases, FmtFormat);
+}  // namespace format_cases

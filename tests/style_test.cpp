@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "grouping/grouping.hpp"
+#include "style_printer.hpp"
 
 namespace {
 
+using grouping::Grouping;
 using grouping::Pattern;
 using grouping::Style;
 
@@ -16,6 +23,11 @@ static_assert(grouping::kEnglish.separator() == ",");
 static_assert(grouping::kIndian.pattern() == Pattern::kIndian);
 static_assert(Style("_", ".", Pattern::kThousands, 2).min_grouping_digits() ==
               2);
+static_assert(Style(",", ".", Grouping{3}) == grouping::kEnglish);
+static_assert(Style(",", ".", Grouping{4}).pattern() == Pattern::kOther);
+static_assert(Style(",", ".", Grouping{4}).SeparatorCount(9) == 2);
+static_assert(Style('\'', '.').separator() == "'");
+static_assert(Style(' ', ',', Pattern::kIndian, 3).min_grouping_digits() == 3);
 
 TEST(Style, NamedStylesHoldTheirConventionsBytes) {
   const struct {
@@ -48,6 +60,37 @@ TEST(Style, KeepsItsOwnCopyOfTheCharacters) {
   point.assign("y");
   EXPECT_EQ(style.separator(), "\xc2\xb7");
   EXPECT_EQ(style.point(), ",");
+}
+
+// Every byte as a char is what the one-byte string is: the same style, or
+// the same refusal for the same reason.
+TEST(Style, CharactersFollowTheRulesOfOneByteStrings) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const std::string_view text(&c, 1);
+    for (const char other : {'.', c}) {
+      std::string from_string;
+      std::string from_char;
+      try {
+        const Style style(text, std::string_view(&other, 1), Pattern::kIndian, 2);
+        from_string = std::string(style.separator()) + "|" +
+                      std::string(style.point());
+      } catch (const std::invalid_argument& error) {
+        from_string = error.what();
+      }
+      try {
+        const Style style(c, other, Pattern::kIndian, 2);
+        EXPECT_EQ(style.pattern(), Pattern::kIndian);
+        EXPECT_EQ(style.min_grouping_digits(), 2);
+        from_char = std::string(style.separator()) + "|" +
+                    std::string(style.point());
+      } catch (const std::invalid_argument& error) {
+        from_char = error.what();
+      }
+      EXPECT_EQ(from_char, from_string) << "byte " << byte;
+    }
+  }
+  EXPECT_THROW(Style('_', '.', Pattern::kThousands, 4), std::invalid_argument);
 }
 
 TEST(Style, AcceptsAnyOneCharacterOfOneToFourBytes) {
@@ -130,6 +173,182 @@ TEST(Style, CountsSeparatorsByPatternAndMinimumGrouping) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.style.SeparatorCount(c.digits), c.separators) << c.digits;
+  }
+}
+
+TEST(Style, HoldsAnyPosixGrouping) {
+  const struct {
+    Grouping grouping;
+    int digits;
+    int separators;
+    std::vector<int> sizes;  // GroupSize(0), GroupSize(1), ...
+  } cases[] = {
+      {Grouping{3}, 10, 3, {3, 3, 3}},
+      {Grouping{3, 2}, 10, 4, {3, 2, 2, 2}},
+      {Grouping{4}, 9, 2, {4, 4, 4}},
+      {Grouping{4}, 8, 1, {4, 4}},
+      {Grouping{2, 2, 2, 3}, 13, 5, {2, 2, 2, 3, 3, 3}},
+      {Grouping{2, 2, 2, 3}, 6, 2, {2, 2, 2, 3}},
+      {Grouping{2, 2, 2, 3}, 7, 3, {2, 2, 2, 3}},
+      {Grouping{1}, 39, 38, {1, 1, 1}},
+      {Grouping{1, 2, 3}, 10, 4, {1, 2, 3, 3}},
+      // Grouping ends: what is left is one group, of any size.
+      {Grouping{3, -1}, 10, 1, {3, INT_MAX, INT_MAX}},
+      {Grouping{3, CHAR_MAX}, 3, 0, {3, INT_MAX}},
+      {Grouping{2, 3, -1}, 20, 2, {2, 3, INT_MAX}},
+      // 0 repeats the size before it; sizes after an end do not count.
+      {Grouping{3, 0, 5}, 10, 3, {3, 3, 3}},
+      {Grouping{3, -1, 2}, 10, 1, {3, INT_MAX}},
+      // Nothing grouped.
+      {Grouping{}, 20, 0, {0}},
+      {Grouping{0}, 20, 0, {0}},
+      {Grouping{0, 0}, 20, 0, {0}},
+      {Grouping{-1}, 20, 0, {0}},
+      {Grouping{CHAR_MAX}, 20, 0, {0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.grouping.SeparatorCount(c.digits), c.separators) << c.digits;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      EXPECT_EQ(c.grouping.GroupSize(static_cast<int>(i)), c.sizes[i]) << i;
+    }
+    const Style style("'", ".", c.grouping);
+    EXPECT_EQ(style.grouping(), c.grouping);
+    EXPECT_EQ(style.SeparatorCount(c.digits), c.separators) << c.digits;
+    for (std::size_t i = 0; i < c.sizes.size() && c.grouping.groups(); ++i) {
+      EXPECT_EQ(style.GroupSize(static_cast<int>(i)), c.sizes[i]) << i;
+    }
+  }
+}
+
+TEST(Style, MakesTheThreePatternsFromTheirGroupings) {
+  const struct {
+    Grouping grouping;
+    Pattern pattern;
+  } cases[] = {
+      {Grouping{3}, Pattern::kThousands},  {Grouping{3, 3}, Pattern::kThousands},
+      {Grouping{3, 0}, Pattern::kThousands}, {Grouping{3, 2}, Pattern::kIndian},
+      {Grouping{3, 2, 2}, Pattern::kIndian}, {Grouping{}, Pattern::kNone},
+      {Grouping{-1}, Pattern::kNone},       {Grouping{0, 0}, Pattern::kNone},
+      {Grouping{4}, Pattern::kOther},       {Grouping{3, -1}, Pattern::kOther},
+      {Grouping{2, 3}, Pattern::kOther},    {Grouping{3, 2, 3}, Pattern::kOther},
+  };
+  for (const auto& c : cases) {
+    const Style style(",", ".", c.grouping);
+    EXPECT_EQ(style.pattern(), c.pattern);
+    if (c.pattern != Pattern::kOther) {
+      EXPECT_EQ(style, Style(",", ".", c.pattern));
+    }
+  }
+  EXPECT_NE(Style(",", ".", Grouping{4}), Style(",", ".", Grouping{4, -1}));
+  EXPECT_NE(grouping::kEnglish, grouping::kUnderscore);
+  EXPECT_NE(grouping::kEnglish, Style(",", ".", Pattern::kThousands, 2));
+}
+
+TEST(Style, RejectsGroupingsItCannotHold) {
+  EXPECT_THROW(Grouping({3, -2}), std::invalid_argument);
+  EXPECT_THROW(Grouping({CHAR_MAX + 1}), std::invalid_argument);
+  EXPECT_THROW(Grouping({1, 2, 3, 4, 5, 6, 7, 8, 9}), std::invalid_argument);
+  EXPECT_NO_THROW(Grouping({1, 2, 3, 4, 5, 6, 7, 8, -1}));
+  try {
+    Style(",", ".", Pattern::kOther);
+    ADD_FAILURE() << "accepted Pattern::kOther without a Grouping";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_NE(std::string(error.what()).find("Grouping"), std::string::npos);
+  }
+}
+
+TEST(Style, WritesEveryGroupingInEveryWriter) {
+  const Style fours(",", ".", Grouping{4});
+  const Style unm("\xe2\x80\xaf", ".", Grouping{2, 2, 2, 3});
+  const Style ends("'", ",", Grouping{3, -1});
+  const Style ones("\xf0\x9f\x98\x80", ".", Grouping{1});  // 4 bytes
+  const Style spanish_fours(".", ",", Grouping{4}, 2);
+  const std::string nnbsp = "\xe2\x80\xaf";
+  const struct {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {grouping::Grouped(123456789, fours), "1,2345,6789"},
+      {grouping::Grouped(-1234, fours), "-1234"},
+      {grouping::Grouped(12345u, fours), "1,2345"},
+      {grouping::Grouped(1234567890123LL, unm),
+       "1" + nnbsp + "234" + nnbsp + "567" + nnbsp + "89" + nnbsp + "01" +
+           nnbsp + "23"},
+      {grouping::Grouped(1234567890, ends), "1234567'890"},
+      {grouping::Grouped(123, ends), "123"},
+      {grouping::Grouped(-123, ones), "-1\xf0\x9f\x98\x80" "2\xf0\x9f\x98\x80" "3"},
+      {grouping::Grouped(12345, spanish_fours), "12345"},
+      {grouping::Grouped(123456, spanish_fours), "12.3456"},
+      {grouping::Fixed(123456789.125, 2, fours), "1,2345,6789.12"},
+      {grouping::Fixed(-1234567.5, 0, unm),
+       "-1" + nnbsp + "23" + nnbsp + "45" + nnbsp + "68"},
+      {grouping::Fixed(1e22, 1, fours), "100,0000,0000,0000,0000,0000.0"},
+      {grouping::Fixed(12345678.5L, 3, ends), "12345'678,500"},
+      {grouping::Shortest(123456789.5, fours), "1,2345,6789.5"},
+      {grouping::Shortest(1e23, fours), "999,9999,9999,9999,9161,1392"},
+      {grouping::Shortest(5e15, ends), "5000000000000'000"},
+      {grouping::Shortest(-0.25, fours), "-0.25"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
+
+  // Groups of one with a 4-byte separator: the longest text of all.
+  const auto largest = ~static_cast<grouping::detail::Uint128>(0);
+  EXPECT_EQ(grouping::Grouped(largest, ones).size(), 39u + 38u * 4u);
+  EXPECT_EQ(grouping::MaxGroupedLength<grouping::detail::Uint128>(ones), 39u + 38u * 4u);
+  char buffer[39 + 38 * 4];
+  auto result = grouping::GroupedToChars(buffer, buffer + sizeof buffer,
+                                         largest, ones);
+  EXPECT_EQ(result.ec, std::errc{});
+  EXPECT_EQ(std::string(buffer, result.ptr), grouping::Grouped(largest, ones));
+  result = grouping::GroupedToChars(buffer, buffer + sizeof buffer - 1,
+                                    largest, ones);
+  EXPECT_EQ(result.ec, std::errc::value_too_large);
+  EXPECT_EQ(grouping::Fixed(18446744073709551615.0, 2, ones).size(),
+            20u + 19u * 4u + 3u);
+}
+
+// What hides digits, joins them or shows them out of order: Unicode's
+// categories Cf, Mn, Mc, Me, Zl and Zp, as separator or as point.
+TEST(Style, RejectsCharactersThatHideOrReorderDigits) {
+  for (const char* character : {
+           "\xe2\x80\xae",      // U+202E right-to-left override
+           "\xe2\x80\xaa",      // U+202A left-to-right embedding
+           "\xe2\x80\x8b",      // U+200B zero width space
+           "\xe2\x80\x8d",      // U+200D zero width joiner
+           "\xe2\x81\xa0",      // U+2060 word joiner
+           "\xef\xbb\xbf",      // U+FEFF zero width no-break space
+           "\xe2\x80\x8e",      // U+200E left-to-right mark
+           "\xe2\x80\x8f",      // U+200F right-to-left mark
+           "\xd8\x9c",           // U+061C Arabic letter mark
+           "\xe2\x81\xa6",      // U+2066 left-to-right isolate
+           "\xe2\x81\xa9",      // U+2069 pop directional isolate
+           "\xc2\xad",           // U+00AD soft hyphen
+           "\xcc\x81",           // U+0301 combining acute accent (Mn)
+           "\xe0\xa4\x83",      // U+0903 Devanagari sign visarga (Mc)
+           "\xe2\x83\x9d",      // U+20DD combining enclosing circle (Me)
+           "\xe2\x80\xa8",      // U+2028 line separator
+           "\xe2\x80\xa9",      // U+2029 paragraph separator
+           "\xf3\xa0\x81\x81",  // U+E0041 tag Latin capital letter A
+           "\xf3\xa0\x84\x80",  // U+E0100 variation selector-17 (Mn)
+       }) {
+    for (const bool as_point : {false, true}) {
+      try {
+        as_point ? Style("_", character) : Style(character, ".");
+        ADD_FAILURE() << "accepted " << character;
+      } catch (const std::invalid_argument& error) {
+        const std::string what = error.what();
+        EXPECT_NE(what.find(as_point ? "point" : "separator"), std::string::npos);
+        EXPECT_NE(what.find("reorder digits"), std::string::npos) << what;
+        EXPECT_NE(what.find("Cf, Mn, Mc, Me, Zl, Zp"), std::string::npos);
+      }
+    }
+  }
+  // What real conventions use stays valid.
+  for (const char* character :
+       {"\xe2\x80\xaf", "\xc2\xa0", "\xe2\x80\x89", "\xe2\x80\x99",
+        "\xd9\xab", "\xd9\xac", " ", "'", "\xc2\xb7", "\xe2\x80\x8a"}) {
+    EXPECT_NO_THROW(Style(character, "_")) << character;
+    EXPECT_NO_THROW(Style("_", character)) << character;
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -64,10 +65,11 @@ void WriteFully(int fd, const void* data, std::size_t size) {
 // small stand-in for a shell that leads the terminal's session: job control
 // stops work only for a process group with a parent in its session. The
 // test keeps the terminal's other side open, so its modes can be read at any
-// time, before, during and after the run.
+// time, before, during and after the run. The program sees `term` as TERM,
+// or no TERM at all when it is null.
 class DemoOnTerminal {
  public:
-  DemoOnTerminal() {
+  explicit DemoOnTerminal(const char* term = "xterm-256color") : term_(term) {
     int report[2];
     if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0 ||
         tcgetattr(terminal_, &modes_before_) != 0 ||
@@ -210,6 +212,11 @@ class DemoOnTerminal {
       dup2(terminal_, STDERR_FILENO);
       close(master_);
       close(terminal_);
+      if (term_ != nullptr) {
+        setenv("TERM", term_, 1);
+      } else {
+        unsetenv("TERM");
+      }
       execl(GROUPING_DEMO, GROUPING_DEMO, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -241,6 +248,7 @@ class DemoOnTerminal {
     return name_end != nullptr && name_end[1] == ' ' ? name_end[2] : 0;
   }
 
+  const char* term_;
   int master_ = -1;
   int terminal_ = -1;
   int report_ = -1;
@@ -279,6 +287,38 @@ TEST(Terminal, ClearsEchoesWaitsForOneSilentKeyAndRestoresModes) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(demo.ModesAsBefore());
   EXPECT_EQ(demo.UnreadInput(), 0) << "part of the key was left for the shell";
+}
+
+// The screen is cleared only where TERM names a terminal that can do it;
+// elsewhere the dialogue starts at once. The wait for one key is the same on
+// every terminal.
+TEST(Terminal, ClearsOnlyATerminalThatCan) {
+  const struct {
+    const char* term;  // or null for no TERM at all
+    bool clears;
+  } cases[] = {
+      {"xterm-256color", true}, {"linux", true},  {"vt100", true},
+      {nullptr, false},         {"", false},      {"dumb", false},
+      {"emacs", false},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.term == nullptr ? "no TERM" : c.term;
+    DemoOnTerminal demo(c.term);
+    const std::string start = c.clears ? "\x1b[H\x1b[2JEnter an integer: "
+                                       : "Enter an integer: ";
+    EXPECT_EQ(demo.ReadUntil(start), start) << name;
+    demo.Type("\x04");
+    demo.ReadUntil("cool way:\r\n0 x 0 == 0\r\n");
+    ASSERT_TRUE(demo.WaitsForKey()) << name;
+    const std::size_t before_key = demo.screen().size();
+    demo.Type("q");
+    const int status = demo.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << name;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << name;
+    EXPECT_EQ(demo.screen().size(), before_key) << name << ": the key was echoed";
+    EXPECT_EQ(demo.screen().find('\x1b') != std::string::npos, c.clears) << name;
+    EXPECT_TRUE(demo.ModesAsBefore()) << name;
+  }
 }
 
 // However the wait for the key ends, the terminal is left as it was found.

@@ -26,12 +26,29 @@ std::string text = grouping::Fixed(7, 2);
 constexpr grouping::Style style{",", ","};
 #elif defined(CHECK_DIGIT_SEPARATOR)
 constexpr grouping::Style style{"5", "."};
+#elif defined(CHECK_SAME_SEPARATOR_AND_POINT_CHARS)
+constexpr grouping::Style style{'.', '.'};
 #elif defined(CHECK_MIN_GROUPING_DIGITS)
 constexpr grouping::Style style{".", ",", grouping::Pattern::kThousands, 0};
+#elif defined(CHECK_RIGHT_TO_LEFT_OVERRIDE)
+constexpr grouping::Style style{"\xe2\x80\xae", "."};  // U+202E
+#elif defined(CHECK_COMBINING_POINT)
+constexpr grouping::Style style{"_", "\xcc\x81"};  // U+0301
+#elif defined(CHECK_ZERO_WIDTH_JOINER)
+constexpr grouping::Style style{"\xe2\x80\x8d", ","};  // U+200D
+#elif defined(CHECK_GROUP_SIZE)
+constexpr grouping::Grouping grouping_of_sizes{3, 200};
+#elif defined(CHECK_PATTERN_OTHER)
+constexpr grouping::Style style{",", ".", grouping::Pattern::kOther};
 #else
 constexpr grouping::Style style{"\xe2\x80\xaf", ",", grouping::Pattern::kIndian,
                                 2};
 static_assert(grouping::MaxGroupedLength<std::int64_t>(style) == 19 + 8 * 3 + 1,
+              "");
+constexpr grouping::Style taiwan{",", ".", grouping::Grouping{4}};
+static_assert(taiwan.SeparatorCount(9) == 2 && taiwan.GroupSize(5) == 4, "");
+static_assert(grouping::Style(",", ".", grouping::Grouping{3}) ==
+                  grouping::kEnglish,
               "");
 int main() {
   char buffer[64];
@@ -45,6 +62,7 @@ int main() {
       grouping::Fixed(1234.5L, 2),
       grouping::Shortest(0.1, grouping::kFrench),
       grouping::IntString(1234567),
+      grouping::Grouped(123456789, grouping::StyleFor("cmn_TW").value()),
       grouping::DoubleString(1234.5, 10, 2)};
   return integer.ec == std::errc{} && texts[0] == "255" ? 0 : 1;
 }
