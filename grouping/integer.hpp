@@ -486,7 +486,8 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   std::uint64_t separator_bytes = 0;
   std::memcpy(&separator_bytes, separator, kSeparatorSize);
   // The groups from the right, each with its separator in front.
-  std::uint64_t groups[kMaxSeparators > 0 ? kMaxSeparators : 1] = {};
+  std::uint64_t groups[kMaxSeparators > 0 ? std::size_t{kMaxSeparators} : 1] =
+      {};
   Unsigned lead = value;
   // Each group's quotient straight from the whole value, by a constant
   // power of ten, so that no group waits for the division of the one before.
@@ -548,6 +549,11 @@ template <int kMaxDigits, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     char* begin, char* end, Unsigned value, int digits, int separators,
     const Style& style) noexcept {
+  if (style.pattern() == Pattern::kOther) {
+    // Any other grouping takes the general path.
+    WriteGroupedDigits(end, value, digits, separators, style);
+    return;
+  }
   const char* separator = style.separator().data();
   switch (style.separator().size()) {
     case 1:

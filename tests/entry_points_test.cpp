@@ -402,7 +402,10 @@ TEST(EntryPoints, EveryDigitCountIntoABufferOfItsSize) {
        {grouping::kEnglish, grouping::kFrench, grouping::kIndian,
         grouping::kPlain, Style("\u00b7", "."), kFourByteSeparator,
         kFourBytesIndian, kMinimumTwo, Style("_", ".", Pattern::kThousands, 3),
-        Style("\u00b7", ",", Pattern::kIndian, 2), kMinimumThreeIndian}) {
+        Style("\u00b7", ",", Pattern::kIndian, 2), kMinimumThreeIndian,
+        Style(",", ".", grouping::Grouping{4}),
+        Style("\u202f", ".", grouping::Grouping{2, 2, 2, 3}),
+        Style("\U0001f600", ".", grouping::Grouping{1})}) {
     for (int round = 0; round < 20; ++round) {
       ExpectEveryDigitCountInItsOwnBytes<signed char>(style, rng);
       ExpectEveryDigitCountInItsOwnBytes<unsigned short>(style, rng);
