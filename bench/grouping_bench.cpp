@@ -50,7 +50,8 @@ std::size_t kValues = 1 << 16;
 #if defined(__GNUC__)
 __attribute__((always_inline, flatten))
 #endif
-inline char* ToCharsInline(char* first, char* last, auto value) {
+inline char*
+ToCharsInline(char* first, char* last, auto value) {
   return std::to_chars(first, last, value).ptr;
 }
 
@@ -112,7 +113,8 @@ std::vector<double> MoneyLike(std::uint64_t seed) {
   std::uniform_real_distribution<double> exponent(-2, 9);
   std::vector<double> values;
   for (std::size_t i = 0; i < kValues; ++i) {
-    const double cents = std::max(1.0, std::round(std::pow(10.0, exponent(rng)) * 100));
+    const double cents =
+        std::max(1.0, std::round(std::pow(10.0, exponent(rng)) * 100));
     const double magnitude = cents / 100;
     values.push_back(i % 2 != 0 ? -magnitude : magnitude);
   }
@@ -198,11 +200,11 @@ void AddIntegerPeers(Family<Integer>& family, const std::string& ours,
   }
 #if GROUPING_BENCH_HAVE_FMT
   if (const std::locale* cpp = CppLocaleOf(locale)) {
-    family.Add(IntoBuffer<Integer>(
-                   "fmt::format_to {:L}" + in, Role::kPeer,
-                   [cpp](char* first, char*, Integer n) {
-                     return fmt::format_to(first, *cpp, "{:L}", n);
-                   })
+    family.Add(IntoBuffer<Integer>("fmt::format_to {:L}" + in, Role::kPeer,
+                                   [cpp](char* first, char*, Integer n) {
+                                     return fmt::format_to(first, *cpp, "{:L}",
+                                                           n);
+                                   })
                    .Matching(ours));
   } else {
     family.LeaveOut("fmt::format_to {:L}" + in,
@@ -234,14 +236,14 @@ void AddIntegerPeers(Family<Integer>& family, const std::string& ours,
                 const char* end =
                     std::to_chars(digits, digits + sizeof digits, n).ptr;
                 return bench::IcuToChars(
-                         formatter.formatDecimal(
-                             icu::StringPiece(digits, static_cast<std::int32_t>(
-                                                          end - digits)),
-                             status),
-                         first, last);
+                    formatter.formatDecimal(
+                        icu::StringPiece(
+                            digits, static_cast<std::int32_t>(end - digits)),
+                        status),
+                    first, last);
               } else {
-                return bench::IcuToChars(formatter.formatInt(n, status),
-                                              first, last);
+                return bench::IcuToChars(formatter.formatInt(n, status), first,
+                                         last);
               }
             })
             .Matching(ours));
@@ -276,16 +278,16 @@ void AddFixedPeers(Family<double>& family, const std::string& ours,
   const std::string fmt_name = std::string("fmt::format_to {:.") +
                                std::to_string(kDecimals) + "Lf}" + in;
   if (const std::locale* cpp = CppLocaleOf(locale)) {
-    family.Add(IntoBuffer<double>(
-                   fmt_name, Role::kPeer,
-                   [cpp](char* first, char*, double x) {
-                     if constexpr (kDecimals == 2) {
-                       return fmt::format_to(first, *cpp, "{:.2Lf}", x);
-                     } else {
-                       return fmt::format_to(first, *cpp, "{:.3Lf}", x);
-                     }
-                   })
-                   .Matching(ours));
+    family.Add(
+        IntoBuffer<double>(fmt_name, Role::kPeer,
+                           [cpp](char* first, char*, double x) {
+                             if constexpr (kDecimals == 2) {
+                               return fmt::format_to(first, *cpp, "{:.2Lf}", x);
+                             } else {
+                               return fmt::format_to(first, *cpp, "{:.3Lf}", x);
+                             }
+                           })
+            .Matching(ours));
   } else {
     family.LeaveOut(fmt_name,
                     locale.cpp + " is not installed (locale-gen makes it)");
@@ -300,8 +302,8 @@ void AddFixedPeers(Family<double>& family, const std::string& ours,
             [formatter = bench::IcuFormatter(locale.icu, kDecimals)](
                 char* first, char* last, double x) {
               UErrorCode status = U_ZERO_ERROR;
-              return bench::IcuToChars(formatter.formatDouble(x, status),
-                                            first, last);
+              return bench::IcuToChars(formatter.formatDouble(x, status), first,
+                                       last);
             })
             .Matching(ours));
   }
@@ -316,12 +318,11 @@ Family<Integer> IntegerFamily(const std::string& name, std::uint64_t seed) {
       ours, Role::kOurs, [](char* first, char* last, Integer n) {
         return grouping::GroupedToChars(first, last, n).ptr;
       }));
-  family.Add(
-      IntoBuffer<Integer>("std::to_chars", Role::kFloor,
-                          [](char* first, char* last, Integer n) {
-                            return ToCharsInline(first, last, n);
-                          })
-          .DigitsOf(ours));
+  family.Add(IntoBuffer<Integer>("std::to_chars", Role::kFloor,
+                                 [](char* first, char* last, Integer n) {
+                                   return ToCharsInline(first, last, n);
+                                 })
+                 .DigitsOf(ours));
 #if GROUPING_BENCH_HAVE_FMT
   if constexpr (std::is_same_v<Integer, std::uint32_t>) {
     // Writes into its own member buffer, from which the text is copied.
@@ -336,13 +337,14 @@ Family<Integer> IntegerFamily(const std::string& name, std::uint64_t seed) {
   }
 #endif
   // The same digit writer without separators: what the grouping costs.
-  family.Add(
-      IntoBuffer<Integer>(
-          "grouping::GroupedToChars(n, kPlain)", Role::kOurs,
-          [](char* first, char* last, Integer n) {
-            return grouping::GroupedToChars(first, last, n, grouping::kPlain).ptr;
-          })
-          .Unchecked());
+  family.Add(IntoBuffer<Integer>("grouping::GroupedToChars(n, kPlain)",
+                                 Role::kOurs,
+                                 [](char* first, char* last, Integer n) {
+                                   return grouping::GroupedToChars(
+                                              first, last, n, grouping::kPlain)
+                                       .ptr;
+                                 })
+                 .Unchecked());
   AddIntegerPeers(family, ours, kUnitedStates, true);
   return family;
 }
@@ -362,9 +364,9 @@ Family<double> FixedFamily(std::uint64_t seed) {
                  "std::to_chars(x, fixed, " + std::to_string(kDecimals) + ")",
                  Role::kFloor,
                  [](char* first, char* last, double x) {
-                   return std::to_chars(first, last, x, std::chars_format::fixed,
-                                      kDecimals)
-                            .ptr;
+                   return std::to_chars(first, last, x,
+                                        std::chars_format::fixed, kDecimals)
+                       .ptr;
                  })
                  .DigitsOf(ours));
   AddFixedPeers<kDecimals>(family, ours, kUnitedStates);
@@ -390,11 +392,11 @@ Family<double> ShortestFamily(std::uint64_t seed) {
                   "17 digits, %g 6)");
 #if GROUPING_BENCH_HAVE_FMT
   if (const std::locale* cpp = bench::CppLocale(kUnitedStates.cpp)) {
-    family.Add(IntoBuffer<double>(
-                   "fmt::format_to {:L} (en_US)", Role::kPeer,
-                   [cpp](char* first, char*, double x) {
-                     return fmt::format_to(first, *cpp, "{:L}", x);
-                   })
+    family.Add(IntoBuffer<double>("fmt::format_to {:L} (en_US)", Role::kPeer,
+                                  [cpp](char* first, char*, double x) {
+                                    return fmt::format_to(first, *cpp, "{:L}",
+                                                          x);
+                                  })
                    .Matching(ours));
   }
 #endif
@@ -405,7 +407,7 @@ Family<double> ShortestFamily(std::uint64_t seed) {
                      char* first, char* last, double x) {
                    UErrorCode status = U_ZERO_ERROR;
                    return bench::IcuToChars(formatter.formatDouble(x, status),
-                                          first, last);
+                                            first, last);
                  })
                  .Matching(ours));
 #endif
@@ -426,7 +428,8 @@ Family<std::uint32_t> IntegerStringFamily(std::uint64_t seed) {
                  [](std::uint32_t n) {
                    char buffer[16];
                    return std::string(
-                       buffer, ToCharsInline(buffer, buffer + sizeof buffer, n));
+                       buffer,
+                       ToCharsInline(buffer, buffer + sizeof buffer, n));
                  })
                  .DigitsOf(ours));
   const std::locale* cpp = bench::CppLocale(kUnitedStates.cpp);
@@ -586,12 +589,13 @@ struct StyleFamilies {
               return grouping::GroupedToChars(first, last, n, kStyle).ptr;
             })
             .Unchecked());
-    fixed.Add(IntoBuffer<double>(
-                  FixedName(style), role,
-                  [](char* first, char* last, double x) {
-                    return grouping::FixedToChars(first, last, x, 3, kStyle).ptr;
-                  })
-                  .Unchecked());
+    fixed.Add(
+        IntoBuffer<double>(
+            FixedName(style), role,
+            [](char* first, char* last, double x) {
+              return grouping::FixedToChars(first, last, x, 3, kStyle).ptr;
+            })
+            .Unchecked());
   }
 
   void AddPeers(const std::string& style, const PeerLocale& locale) {
@@ -624,18 +628,18 @@ StyleFamilies MakeStyleFamilies() {
   styles.Add<grouping::kPlain>("kPlain", Role::kOurs);
   // Ungrouped: the standard library writes the same text.
   styles.integers.Add(
-      IntoBuffer<std::uint64_t>(
-          "std::to_chars (as kPlain)", Role::kPeer,
-          [](char* first, char* last, std::uint64_t n) {
-            return ToCharsInline(first, last, n);
-          })
+      IntoBuffer<std::uint64_t>("std::to_chars (as kPlain)", Role::kPeer,
+                                [](char* first, char* last, std::uint64_t n) {
+                                  return ToCharsInline(first, last, n);
+                                })
           .Matching(StyleFamilies::IntegerName("kPlain")));
   styles.fixed.Add(
-      IntoBuffer<double>(
-          "std::to_chars(x, fixed, 3) (as kPlain)", Role::kPeer,
-          [](char* first, char* last, double x) {
-            return std::to_chars(first, last, x, std::chars_format::fixed, 3).ptr;
-          })
+      IntoBuffer<double>("std::to_chars(x, fixed, 3) (as kPlain)", Role::kPeer,
+                         [](char* first, char* last, double x) {
+                           return std::to_chars(first, last, x,
+                                                std::chars_format::fixed, 3)
+                               .ptr;
+                         })
           .Matching(StyleFamilies::FixedName("kPlain")));
   return styles;
 }
@@ -710,13 +714,12 @@ int main(int argc, char** argv) {
   // Each target holds on the first value set of its family: every digit
   // count equally likely for the integers, money-like for the doubles.
   std::vector<bench::Target> targets = {
-      {"GroupedToChars(uint32_t)", families[0].name,
-       "grouping::GroupedToChars", "std::to_chars", "to_chars", 0.60},
-      {"GroupedToChars(uint32_t)", families[0].name,
-       "grouping::GroupedToChars", "fmt::format_int (+ copy)",
-       "fmt::format_int (+ copy)", 0.85},
-      {"GroupedToChars(uint64_t)", families[1].name,
-       "grouping::GroupedToChars", "std::to_chars", "to_chars", 0.75},
+      {"GroupedToChars(uint32_t)", families[0].name, "grouping::GroupedToChars",
+       "std::to_chars", "to_chars", 0.60},
+      {"GroupedToChars(uint32_t)", families[0].name, "grouping::GroupedToChars",
+       "fmt::format_int (+ copy)", "fmt::format_int (+ copy)", 0.85},
+      {"GroupedToChars(uint64_t)", families[1].name, "grouping::GroupedToChars",
+       "std::to_chars", "to_chars", 0.75},
       {"GroupedToChars(int64_t)", families[2].name, "grouping::GroupedToChars",
        "std::to_chars", "to_chars", 0.75},
       {"FixedToChars(double, 2)", families[3].name,
@@ -757,14 +760,16 @@ int main(int argc, char** argv) {
 
   // The first 4,096 values of each set are enough to count allocations.
   const auto head = [](const auto& values) {
-    return std::vector(values.begin(),
-                       values.begin() + static_cast<std::ptrdiff_t>(std::min<
-                                            std::size_t>(values.size(), 4096)));
+    return std::vector(
+        values.begin(),
+        values.begin() + static_cast<std::ptrdiff_t>(
+                             std::min<std::size_t>(values.size(), 4096)));
   };
   std::vector<std::uint64_t> integer_bits;
   std::vector<double> doubles;
   for (const std::size_t set : {0, 1}) {
-    for (const std::uint64_t n : head(u64.Values(set))) integer_bits.push_back(n);
+    for (const std::uint64_t n : head(u64.Values(set)))
+      integer_bits.push_back(n);
     for (const std::int64_t n : head(i64.Values(set))) {
       integer_bits.push_back(static_cast<std::uint64_t>(n));
     }

@@ -152,7 +152,8 @@ struct DigitCountTable {
   std::uint64_t entries[33];
   constexpr DigitCountTable() : entries() {
     for (int width = 0; width <= 32; ++width) {
-      const std::uint64_t smallest = width <= 1 ? 0 : std::uint64_t{1} << (width - 1);
+      const std::uint64_t smallest =
+          width <= 1 ? 0 : std::uint64_t{1} << (width - 1);
       const std::uint64_t largest = (std::uint64_t{1} << width) - 1;
       int digits = 1;
       std::uint64_t power = 10;
@@ -470,9 +471,9 @@ template <std::size_t kSeparatorSize, int kGroup, int kMaxDigits,
 GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     char* begin, char* end, Unsigned value, int digits, int separators,
     const char* separator) noexcept {
-  constexpr int kMaxSeparators = kMaxDigits < 4    ? 0
-                                 : kGroup == 3 ? (kMaxDigits - 1) / 3
-                                               : 1 + (kMaxDigits - 4) / 2;
+  constexpr int kMaxSeparators = kMaxDigits < 4 ? 0
+                                 : kGroup == 3  ? (kMaxDigits - 1) / 3
+                                                : 1 + (kMaxDigits - 4) / 2;
   constexpr Unsigned kBase = kGroup == 3 ? 1000 : 100;
   constexpr std::ptrdiff_t kFirst = kSeparatorSize + 3;
   constexpr std::ptrdiff_t kNext = kSeparatorSize + kGroup;
@@ -492,19 +493,22 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   // Each group's quotient straight from the whole value, by a constant
   // power of ten, so that no group waits for the division of the one before.
   Unsigned previous = value;
-  ForEachIndex(std::make_integer_sequence<int, kMaxSeparators>(), [&](auto index) {
-    constexpr int i = decltype(index)::value;
-    constexpr int kSize = i == 0 ? 3 : kGroup;
-    constexpr auto kDivisor = static_cast<Unsigned>(kPowersOf10[3 + kGroup * i]);
-    const Unsigned rest = value / kDivisor;
-    groups[i] = separator_bytes |
-                GroupDigitBytes(static_cast<unsigned>(
-                                    previous - rest * (i == 0 ? 1000 : kBase)),
-                                kSize)
-                    << (8 * kSeparatorSize);
-    lead = Choose(i < separators, rest, lead);
-    previous = rest;
-  });
+  ForEachIndex(
+      std::make_integer_sequence<int, kMaxSeparators>(), [&](auto index) {
+        constexpr int i = decltype(index)::value;
+        constexpr int kSize = i == 0 ? 3 : kGroup;
+        constexpr auto kDivisor =
+            static_cast<Unsigned>(kPowersOf10[3 + kGroup * i]);
+        const Unsigned rest = value / kDivisor;
+        groups[i] =
+            separator_bytes |
+            GroupDigitBytes(static_cast<unsigned>(
+                                previous - rest * (i == 0 ? 1000 : kBase)),
+                            kSize)
+                << (8 * kSeparatorSize);
+        lead = Choose(i < separators, rest, lead);
+        previous = rest;
+      });
   char discard[8];
   const bool fits = separators > 0;
   char* const window_end = Choose(fits, end, discard + sizeof discard);
@@ -650,9 +654,10 @@ GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(const Style& style,
     return style.SeparatorCount(digits);
   }
   // Below four digits both counts are 0 or 1 and are multiplied by 0.
-  const int groups = style.pattern() == Pattern::kIndian
-                         ? digits / 2 - 1
-                         : static_cast<int>(static_cast<unsigned>(digits - 1) / 3);
+  const int groups =
+      style.pattern() == Pattern::kIndian
+          ? digits / 2 - 1
+          : static_cast<int>(static_cast<unsigned>(digits - 1) / 3);
   return Choose(digits - 3 >= style.min_grouping_digits(), groups, 0);
 }
 

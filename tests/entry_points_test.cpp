@@ -332,10 +332,10 @@ TEST(EntryPoints, MaxFloatLengthsFitTheLongestTexts) {
   // The figures a caller meets first.
   EXPECT_EQ(grouping::Shortest(-std::numeric_limits<double>::max()).size(),
             412u);
-  EXPECT_EQ(grouping::Fixed(-std::numeric_limits<double>::max(), 2,
-                            grouping::kFrench)
-                .size(),
-            619u);
+  EXPECT_EQ(
+      grouping::Fixed(-std::numeric_limits<double>::max(), 2, grouping::kFrench)
+          .size(),
+      619u);
   EXPECT_THROW(grouping::MaxFixedLength<double>(-1), std::invalid_argument);
 }
 
