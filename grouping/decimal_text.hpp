@@ -9,12 +9,25 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
 
 #include "grouping/any_grouping.hpp"
+#include "grouping/integer.hpp"
 #include "grouping/style.hpp"
+
+// Which way a fast path's test mostly goes, said where a compiler could not
+// know it: taken for a cold path, the fast one would divide by constants in
+// hardware. (What a fast path calls when it does not apply is kept out of
+// line, GROUPING_NOINLINE, so that the fast path stays small enough to inline
+// at every call.)
+#if defined(__GNUC__)
+#define GROUPING_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#else
+#define GROUPING_LIKELY(condition) (condition)
+#endif
 
 namespace grouping {
 namespace detail {
@@ -73,6 +86,263 @@ GROUPING_ALWAYS_INLINE BinaryFloat Decompose(Float value) noexcept {
       biased != 0 ? fraction | (std::uint64_t{1} << kFractionBits) : fraction;
   parts.exponent = (biased != 0 ? biased : 1) - kBias;
   return parts;
+}
+
+// The common text, made whole with a few fixed-size stores and no loop: a
+// value below 10^12 with up to three decimals, in a style that puts a
+// one-byte separator between every three digits and has a one-byte point.
+// The four groups of three are stored whole, leading zeros and all, then the
+// point and three decimals; the text is the part of that which counts, so
+// that no digit count becomes a branch. It is copied out only once measured.
+inline constexpr std::uint64_t kShortTextLimit = 1000000000000u;  // 10^12
+inline constexpr int kShortTextDecimals = 3;
+
+// Whether the integer digits are such (below `limit`): `separators` as the
+// style counts them for `digits` digits.
+GROUPING_ALWAYS_INLINE bool FitsGroupsOfThree(
+    std::uint64_t whole, int digits, int separators, const Style& style,
+    std::uint64_t limit = kShortTextLimit) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Thousands without a minimum always have a separator every three digits.
+  return whole < limit && style.separator().size() == 1 &&
+         style.point().size() == 1 &&
+         (style.pattern() == Pattern::kThousands
+              ? style.min_grouping_digits() == 1 ||
+                    separators == (digits - 1) / 3
+              : digits <= 3 && separators == 0);
+#else
+  static_cast<void>(whole);
+  static_cast<void>(digits);
+  static_cast<void>(separators);
+  static_cast<void>(style);
+  static_cast<void>(limit);
+  return false;
+#endif
+}
+
+GROUPING_ALWAYS_INLINE bool FitsShortText(std::uint64_t whole, int digits,
+                                          int separators, int decimals,
+                                          const Style& style) noexcept {
+  return decimals <= kShortTextDecimals &&
+         FitsGroupsOfThree(whole, digits, separators, style);
+}
+
+#if defined(__SIZEOF_INT128__)
+// floor(n / 10^d) for n < 2^63 and d <= 19 without a division, and without a
+// branch when d is not a constant: n * m / 2^shift with
+// shift = 63 + ceil(log2(10^d)) and m = ceil(2^shift / 10^d) < 2^64. m * 10^d
+// exceeds 2^shift by less than 10^d <= 2^(shift - 63), so n * m / 2^shift
+// exceeds n / 10^d by less than n / 2^63 / 10^d < 1 / 10^d: too little to
+// carry it past the next integer, as its fraction is at most 1 - 1 / 10^d.
+inline constexpr int kMaxDivisorDigits = 19;
+
+struct PowerOf10Divisors {
+  std::uint64_t multipliers[kMaxDivisorDigits + 1];
+  int shifts[kMaxDivisorDigits + 1];
+
+  constexpr PowerOf10Divisors() : multipliers(), shifts() {
+    Uint128 power = 1;
+    for (int d = 0; d <= kMaxDivisorDigits; ++d) {
+      int bits = 0;
+      while ((Uint128{1} << bits) < power) ++bits;
+      shifts[d] = 63 + bits;
+      multipliers[d] = static_cast<std::uint64_t>(
+          ((Uint128{1} << shifts[d]) + power - 1) / power);
+      power *= 10;
+    }
+  }
+};
+inline constexpr PowerOf10Divisors kPowerOf10Divisors{};
+
+GROUPING_ALWAYS_INLINE std::uint64_t DividePowerOf10(std::uint64_t n,
+                                                     int d) noexcept {
+  return static_cast<std::uint64_t>(
+      (static_cast<Uint128>(n) * kPowerOf10Divisors.multipliers[d]) >>
+      kPowerOf10Divisors.shifts[d]);
+}
+#endif
+
+// "ddd" behind `lead`, as a little-endian word: a group behind its separator,
+// or three decimals behind the point.
+GROUPING_ALWAYS_INLINE std::uint32_t LeadAndThreeDigits(
+    std::uint64_t three, char lead) noexcept {
+  std::uint32_t word;
+  std::memcpy(&word, kDigits.entries[three], 4);
+  return (word & ~std::uint32_t{0xff}) | static_cast<unsigned char>(lead);
+}
+
+// The four groups of three digits of a value below 10^12, each behind the
+// separator, leading zeros and all, in the 16 bytes before `end`.
+GROUPING_ALWAYS_INLINE void StoreFourGroups(char* end, std::uint64_t whole,
+                                            char separator) noexcept {
+  const std::uint64_t high = whole / 1000000;
+  const std::uint64_t low = whole - high * 1000000;
+  const std::uint64_t group3 = high / 1000;
+  const std::uint64_t group1 = low / 1000;
+  const std::uint64_t head =
+      LeadAndThreeDigits(group3, separator) |
+      std::uint64_t{LeadAndThreeDigits(high - group3 * 1000, separator)} << 32;
+  const std::uint64_t tail =
+      LeadAndThreeDigits(group1, separator) |
+      std::uint64_t{LeadAndThreeDigits(low - group1 * 1000, separator)} << 32;
+  std::memcpy(end - 16, &head, 8);
+  std::memcpy(end - 8, &tail, 8);
+}
+
+// Where the text starts, `digits` digits and `separators` separators before
+// the point: the sign is stored either way, since whether there is one is a
+// coin toss.
+GROUPING_ALWAYS_INLINE char* SignedStart(char* point, bool negative,
+                                         int digits,
+                                         int separators) noexcept {
+  char* start = point - digits - separators;
+  start[-1] = '-';
+  return start - (negative ? 1 : 0);
+}
+
+struct ShortText {
+  // A sign, 12 digits with 3 separators, the point and 3 decimals.
+  static constexpr std::size_t kMaxLength = 1 + 15 + 1 + 3;
+
+  // A sign, four groups with their separators, the point and three decimals;
+  // at least 15 bytes from any start, so that a string can be made from it
+  // with a copy of constant size.
+  char bytes[1 + 16 + 4 + 15];
+  const char* begin;
+  std::size_t length;
+
+  // `thousandths` holds the decimals as the first `decimals` of three digits.
+  GROUPING_ALWAYS_INLINE void Make(bool negative, std::uint64_t whole,
+                                   int digits, int separators,
+                                   std::uint64_t thousandths, int decimals,
+                                   const Style& style) noexcept {
+    char* const point = bytes + 1 + 16;
+    StoreFourGroups(point, whole, style.separator()[0]);
+    const std::uint32_t fraction =
+        LeadAndThreeDigits(thousandths, style.point()[0]);
+    std::memcpy(point, &fraction, 4);
+    std::memset(point + 4, 0,
+                sizeof bytes - static_cast<std::size_t>(point + 4 - bytes));
+    begin = SignedStart(point, negative, digits, separators);
+    length = static_cast<std::size_t>(point - begin) +
+             (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
+  }
+};
+
+// The eight digits of `value` < 10^8, as the bytes of a little-endian word,
+// in four steps on all of them at once: two halves of four digits in 32-bit
+// lanes, then hundreds and units of each in 16-bit lanes, then tens and
+// units in bytes. In each step the quotients come from one multiplication by
+// a rounded-up reciprocal (10486 / 2^20 for 1/100 below 10^4, 103 / 2^10 for
+// 1/10 below 100; both exact there), small enough that no lane carries into
+// the next; the mask drops what the shift brings in from the next lane.
+GROUPING_ALWAYS_INLINE std::uint64_t EightDigits(std::uint64_t value) noexcept {
+  const std::uint64_t high = value / 10000;
+  const std::uint64_t fours = high | (value - high * 10000) << 32;
+  const std::uint64_t hundreds = (fours * 10486 >> 20) & 0x0000007f0000007f;
+  const std::uint64_t twos = hundreds | (fours - hundreds * 100) << 16;
+  const std::uint64_t tens = (twos * 103 >> 10) & 0x000f000f000f000f;
+  const std::uint64_t ones = tens | (twos - tens * 10) << 8;
+  return ones + 0x3030303030303030;
+}
+
+// The shortest digits of a double or float below 10^15 with up to 25
+// decimals, in a style ShortText writes: five groups, the point, and the
+// fraction as a right-aligned block of 17 digits (the significand's most)
+// behind eight zeros, all stored whole; the later stores put the groups and
+// the point over the block's leading zeros.
+inline constexpr std::uint64_t kLongTextLimit = 1000000000000000u;  // 10^15
+inline constexpr int kLongTextDecimals = 25;
+
+struct LongFractionText {
+  // A sign, 15 digits with 4 separators, the point and 25 decimals.
+  static constexpr std::size_t kMaxLength = 1 + 19 + 1 + kLongTextDecimals;
+
+  char bytes[1 + 24 + 1 + kLongTextDecimals];
+  const char* begin;
+  std::size_t length;
+
+  // `fraction` < 10^17 and < 10^decimals.
+  GROUPING_ALWAYS_INLINE void Make(bool negative, std::uint64_t whole,
+                                   int digits, int separators,
+                                   std::uint64_t fraction, int decimals,
+                                   const Style& style) noexcept {
+    char* const point = bytes + 1 + 24;
+    char* const end = point + 1 + decimals;
+    std::memset(end - kLongTextDecimals, '0', 8);
+    const std::uint64_t first = fraction / 10000000000000000u;
+    const std::uint64_t rest = fraction - first * 10000000000000000u;
+    const std::uint64_t middle = rest / 100000000;
+    end[-17] = static_cast<char>('0' + first);
+    const std::uint64_t middle_digits = EightDigits(middle);
+    const std::uint64_t last_digits = EightDigits(rest - middle * 100000000);
+    std::memcpy(end - 16, &middle_digits, 8);
+    std::memcpy(end - 8, &last_digits, 8);
+    const char separator = style.separator()[0];
+    const std::uint64_t top = whole / 1000000000000u;
+    const std::uint32_t top_group = LeadAndThreeDigits(top, separator);
+    std::memcpy(point - 20, &top_group, 4);
+    StoreFourGroups(point, whole - top * 1000000000000u, separator);
+    *point = style.point()[0];
+    begin = SignedStart(point, negative, digits, separators);
+    length = static_cast<std::size_t>(end - begin) -
+             (decimals > 0 ? 0u : 1u);
+  }
+};
+
+// Copies `size` bytes, 1 to kMaxSize (at most 64), with two overlapping
+// stores of the widest size that fits: a few branches instead of a call.
+template <std::size_t kMaxSize>
+GROUPING_ALWAYS_INLINE void CopyText(char* to, const char* from,
+                                     std::size_t size) noexcept {
+  static_assert(kMaxSize <= 64, "two stores of 32 bytes at the most");
+  if (kMaxSize >= 32 && size >= 32) {
+    char front[32], back[32];
+    std::memcpy(front, from, 32);
+    std::memcpy(back, from + size - 32, 32);
+    std::memcpy(to, front, 32);
+    std::memcpy(to + size - 32, back, 32);
+  } else if (size >= 16) {
+    char front[16], back[16];
+    std::memcpy(front, from, 16);
+    std::memcpy(back, from + size - 16, 16);
+    std::memcpy(to, front, 16);
+    std::memcpy(to + size - 16, back, 16);
+  } else if (size >= 8) {
+    std::uint64_t front, back;
+    std::memcpy(&front, from, 8);
+    std::memcpy(&back, from + size - 8, 8);
+    std::memcpy(to, &front, 8);
+    std::memcpy(to + size - 8, &back, 8);
+  } else if (size >= 4) {
+    std::uint32_t front, back;
+    std::memcpy(&front, from, 4);
+    std::memcpy(&back, from + size - 4, 4);
+    std::memcpy(to, &front, 4);
+    std::memcpy(to + size - 4, &back, 4);
+  } else {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+inline constexpr std::size_t kInlineString = 15;
+
+// A string of the `length` bytes at `text`, of which at least 15 can be
+// read. It is made with a copy of constant size, then cut or lengthened:
+// within every library's inline buffer (15 characters or more), so no
+// allocation for a short one and one for a longer one.
+GROUPING_ALWAYS_INLINE std::string ShortString(const char* text,
+                                               std::size_t length) {
+  // One object returned on every path, so that it is made in place.
+  std::string out(text, kInlineString);
+  if (length <= kInlineString) {
+    out.resize(length);
+  } else {
+    out.append(text + kInlineString, length - kInlineString);
+  }
+  return out;
 }
 
 // Plain decimal digits before the style is applied.

@@ -1,14 +1,17 @@
 // The exact general path of Fixed: any finite value, any count of decimals.
-// std::to_chars writes the exact decimal digits without looking at the
-// locale; they are then put together in the style.
+// std::to_chars (for a long double, LongDoubleFixedText) writes the exact
+// decimal digits without looking at the locale; they are then put together in
+// the style.
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "grouping/fixed.hpp"
+#include "grouping/long_double_text.hpp"
 
 namespace grouping::detail {
 namespace {
@@ -31,9 +34,14 @@ struct ExactDigits {
 
   ExactDigits(Float value, int decimals) {
     const int written = std::min(decimals, kMaxExactDecimals<Float>);
-    const auto converted =
-        std::to_chars(scratch, scratch + sizeof scratch, value,
-                      std::chars_format::fixed, written);
+    std::to_chars_result converted;
+    if constexpr (std::is_same_v<Float, long double>) {
+      converted = LongDoubleFixedText(scratch, scratch + sizeof scratch, value,
+                                      written);
+    } else {
+      converted = std::to_chars(scratch, scratch + sizeof scratch, value,
+                                std::chars_format::fixed, written);
+    }
     pieces = SplitPlainText(
         {scratch, static_cast<std::size_t>(converted.ptr - scratch)});
     pieces.trailing_zeros = static_cast<std::size_t>(decimals - written);

@@ -1,9 +1,12 @@
 // Fixed-point text with a given number of decimals: Fixed and FixedToChars,
 // exactly what printf("%.*f") writes, in a style.
 //
-// Most calls take the fast path here: a double of up to 19 decimals whose
+// Most calls take a fast path here: a double of up to 19 decimals whose
 // scaled value fits 64 bits is rounded exactly with one 64- or 128-bit
-// multiplication. Everything else takes the exact general path in fixed.cpp.
+// multiplication. The most common of them, up to three decimals below 10^12
+// in a style with one-byte characters that groups by thousands, is inlined
+// at the call whole and made without a loop; the others are out of line.
+// Everything else takes the exact general path in fixed.cpp.
 #pragma once
 
 #include <charconv>
@@ -146,15 +149,71 @@ GROUPING_ALWAYS_INLINE char* WriteScaled(char* end, const ScaledText& text,
   }
 }
 
-// The fast path's text as a string, or false when the value needs the
-// general path.
-inline bool FastFixed(double value, int decimals, const Style& style,
-                      std::string& out) {
+// The most common call, whole in a few dozen instructions: a double of at
+// least 2^-11 and below 2^52 (so that value == significand / 2^shift with
+// 0 < shift < 64), up to three decimals, a result below 10^12 and a style
+// ShortText writes. Then significand * 10^decimals < 2^53 * 2^10 fits 64
+// bits, and it divided by 2^shift, rounded to the nearest integer with ties
+// to even, is exactly what printf rounds the binary value to: the remainder
+// tells a tie from a near-tie without error. False for everything else.
+GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
+                                           const Style& style,
+                                           ShortText& text) noexcept {
   const BinaryFloat parts = Decompose(value);
+  const int shift = -parts.exponent;  // NaNs and infinities: negative
+  if (decimals < 0 || decimals > kShortTextDecimals || shift <= 0 ||
+      shift >= 64) {
+    return false;
+  }
+  const std::uint64_t scaled =
+      ShiftAndRound(parts.significand * kPowersOf10[decimals], shift);
+  // scaled < 2^63 too.
+  const std::uint64_t whole = DividePowerOf10(scaled, decimals);
+  const int digits = DigitCount(whole);
+  const int separators = style.SeparatorCount(digits);
+  if (!FitsShortText(whole, digits, separators, decimals, style)) return false;
+  text.Make(parts.negative, whole, digits, separators,
+            (scaled - whole * kPowersOf10[decimals]) *
+                kPowersOf10[kShortTextDecimals - decimals],
+            decimals, style);
+  return true;
+}
+
+// Every other double or float.
+template <class Float>
+GROUPING_NOINLINE std::to_chars_result GeneralFixedToChars(
+    char* first, char* last, Float value, int decimals, const Style& style) {
+  CheckDecimals(decimals);
+  const auto widened = static_cast<double>(value);
+  const BinaryFloat parts = Decompose(widened);
+  if (!parts.finite) {
+    return SpecialToChars(first, last, parts.negative, parts.nan);
+  }
+  std::uint64_t scaled = 0;
+  if (decimals <= kMaxFastDecimals &&
+      ScaleAndRound(parts.significand, parts.exponent, decimals, scaled)) {
+    const ScaledText text =
+        MeasureScaled(parts.negative, scaled, decimals, style);
+    if (static_cast<std::size_t>(last - first) < text.length) {
+      return {last, std::errc::value_too_large};
+    }
+    WriteScaled<false>(first + text.length, text, parts.negative, scaled,
+                       decimals, style);
+    return {first + text.length, std::errc{}};
+  }
+  return ExactFixedToChars(first, last, widened, decimals, style);
+}
+
+template <class Float>
+GROUPING_NOINLINE std::string GeneralFixed(Float value, int decimals,
+                                           const Style& style) {
+  CheckDecimals(decimals);
+  const auto widened = static_cast<double>(value);
+  const BinaryFloat parts = Decompose(widened);
   std::uint64_t scaled = 0;
   if (!parts.finite || decimals > kMaxFastDecimals ||
       !ScaleAndRound(parts.significand, parts.exponent, decimals, scaled)) {
-    return false;
+    return ExactFixed(widened, decimals, style, 0);
   }
   const ScaledText text =
       MeasureScaled(parts.negative, scaled, decimals, style);
@@ -162,10 +221,9 @@ inline bool FastFixed(double value, int decimals, const Style& style,
   char buffer[kFourGroupsRoom + MaxGroupedLengthOfAnyStyle<std::uint64_t>() +
               4 + kMaxFastDecimals];
   char* const end = buffer + sizeof buffer;
-  out.assign(
+  return std::string(
       WriteScaled<true>(end, text, parts.negative, scaled, decimals, style),
       end);
-  return true;
 }
 
 #endif  // __SIZEOF_INT128__
@@ -198,56 +256,56 @@ constexpr std::size_t MaxFixedLength(int decimals,
 // widens to, as printf does. Throws std::invalid_argument when `decimals` is
 // negative. Buffers as for GroupedToChars.
 template <class Float, detail::EnableIfFloat<Float> = 0>
-inline std::to_chars_result FixedToChars(char* first, char* last, Float value,
-                                         int decimals,
-                                         const Style& style = kEnglish) {
-  detail::CheckDecimals(decimals);
+GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
+    char* first, char* last, Float value, int decimals,
+    const Style& style = kEnglish) {
   if constexpr (std::is_same<Float, long double>::value) {
+    detail::CheckDecimals(decimals);
     if (!std::isfinite(value)) {
       return detail::SpecialToChars(first, last, std::signbit(value),
                                     std::isnan(value));
     }
     return detail::ExactFixedToChars(first, last, value, decimals, style);
   } else {
-    const auto widened = static_cast<double>(value);
 #if defined(__SIZEOF_INT128__)
-    const detail::BinaryFloat parts = detail::Decompose(widened);
-    if (!parts.finite) {
-      return detail::SpecialToChars(first, last, parts.negative, parts.nan);
-    }
-    std::uint64_t scaled = 0;
-    if (decimals <= detail::kMaxFastDecimals &&
-        detail::ScaleAndRound(parts.significand, parts.exponent, decimals,
-                              scaled)) {
-      const detail::ScaledText text =
-          detail::MeasureScaled(parts.negative, scaled, decimals, style);
+    detail::ShortText text;
+    if (detail::ShortFixedText(static_cast<double>(value), decimals, style,
+                               text)) {
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
       }
-      detail::WriteScaled<false>(first + text.length, text, parts.negative,
-                                 scaled, decimals, style);
+      detail::CopyText<detail::ShortText::kMaxLength>(first, text.begin,
+                                                      text.length);
       return {first + text.length, std::errc{}};
     }
+    return detail::GeneralFixedToChars(first, last, value, decimals, style);
+#else
+    detail::CheckDecimals(decimals);
+    return detail::ExactFixedToChars(first, last, static_cast<double>(value),
+                                     decimals, style);
 #endif
-    return detail::ExactFixedToChars(first, last, widened, decimals, style);
   }
 }
 
 // The same text as a string.
 template <class Float, detail::EnableIfFloat<Float> = 0>
-inline std::string Fixed(Float value, int decimals,
-                         const Style& style = kEnglish) {
-  detail::CheckDecimals(decimals);
+GROUPING_ALWAYS_INLINE std::string Fixed(Float value, int decimals,
+                                         const Style& style = kEnglish) {
   if constexpr (std::is_same<Float, long double>::value) {
+    detail::CheckDecimals(decimals);
     return detail::ExactFixed(value, decimals, style, 0);
   } else {
 #if defined(__SIZEOF_INT128__)
-    std::string text;
-    if (detail::FastFixed(static_cast<double>(value), decimals, style, text)) {
-      return text;
+    detail::ShortText text;
+    if (detail::ShortFixedText(static_cast<double>(value), decimals, style,
+                               text)) {
+      return detail::ShortString(text.begin, text.length);
     }
-#endif
+    return detail::GeneralFixed(value, decimals, style);
+#else
+    detail::CheckDecimals(decimals);
     return detail::ExactFixed(static_cast<double>(value), decimals, style, 0);
+#endif
   }
 }
 

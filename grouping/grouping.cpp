@@ -10,7 +10,7 @@ namespace grouping {
 namespace {
 
 // The text from `begin` to `end` in a field of `width`, allocated once.
-std::string Padded(const char* begin, const char* end, int width) {
+GROUPING_NOINLINE std::string Padded(const char* begin, const char* end, int width) {
   const auto length = static_cast<std::size_t>(end - begin);
   const auto field = static_cast<std::size_t>(width < 0 ? -width : width);
   if (field <= length) return std::string(begin, end);
@@ -24,9 +24,11 @@ std::string Padded(const char* begin, const char* end, int width) {
 
 std::string IntString(std::uint32_t n) { return Grouped(n); }
 
-std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec) {
-  const int decimals = numdec < 0 ? 6 : numdec;
-  const int width = numdig;
+namespace {
+
+// Every text but the short ones, out of their way.
+GROUPING_NOINLINE std::string GeneralDoubleString(double n, int decimals,
+                                                  int width) {
   const detail::BinaryFloat parts = detail::Decompose(n);
   std::uint64_t scaled = 0;
   if (parts.finite && decimals <= detail::kMaxFastDecimals &&
@@ -42,6 +44,23 @@ std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec) {
                   end, width);
   }
   return detail::ExactFixed(n, decimals, kEnglish, width);
+}
+
+}  // namespace
+
+std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec) {
+  const int decimals = numdec < 0 ? 6 : numdec;
+  const int width = numdig;
+  detail::ShortText short_text;
+  if (detail::ShortFixedText(n, decimals, kEnglish, short_text)) {
+    if (static_cast<std::size_t>(width < 0 ? -width : width) <=
+        short_text.length) {
+      return detail::ShortString(short_text.begin, short_text.length);
+    }
+    return Padded(short_text.begin, short_text.begin + short_text.length,
+                  width);
+  }
+  return GeneralDoubleString(n, decimals, width);
 }
 
 }  // namespace grouping

@@ -1,12 +1,15 @@
 // The shortest text that reads back as the same value: Shortest and
 // ShortestToChars, in fixed notation, grouped.
 //
-// Doubles and floats take their digits from the shortest-digit generator in
+// A double with up to three decimals (money, above all) is found and
+// written by a short exact path inlined at the call. Other doubles and
+// floats take their digits from the shortest-digit generator in
 // shortest_decimal.hpp and are written straight into place. What std::to_chars
 // writes for a value is the rule: where the shortest digits would end in
 // zeros before the point (1e23), it writes the value's exact integer
-// (99999999999999991611392), and so do we. Long doubles, and doubles of 2^128
-// and more, take the digits from std::to_chars itself.
+// (99999999999999991611392), and so do we. Doubles of 2^128 and more take the
+// digits from std::to_chars itself; long doubles from the library
+// (long_double_text.hpp), since libc++'s std::to_chars narrows them to double.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 
 #include "grouping/decimal_text.hpp"
 #include "grouping/integer.hpp"
+#include "grouping/long_double_text.hpp"
 #include "grouping/style.hpp"
 #if defined(__SIZEOF_INT128__)
 #include "grouping/shortest_decimal.hpp"
@@ -75,10 +79,62 @@ inline std::to_chars_result WholeToChars(char* first, char* last, bool negative,
   return {first + length, std::errc{}};
 }
 
+// Values with up to three decimals, money above all, whole in a few dozen
+// instructions. A double of at least 2^-11 and below 2^43 is
+// significand / 2^shift with 10 <= shift < 64, and thousandths =
+// significand * 1000 / 2^shift exactly (the product is below 2^63). Take n,
+// the integer nearest to it. n / 1000 reads back as the value when it lies
+// in the value's rounding interval: within half the gap to each neighbour,
+// which is 500 in units of 2^-shift thousandths (250 below a power of two,
+// whose lower neighbour is twice as near), ends included when the
+// significand is even, as round-half-even reads them. The interval is then
+// narrower than 1000 units, so n / 1000 is the only number of at most three
+// decimals in it, and every other number in it needs more decimals and has
+// no fewer integer digits (a power of ten between them would be a second
+// such number): n / 1000 without its trailing zeros is the shortest, the
+// digits std::to_chars writes. False when it is not in the interval or the
+// text is not short.
+GROUPING_ALWAYS_INLINE bool ShortThousandthsText(double value,
+                                                 const Style& style,
+                                                 ShortText& text) noexcept {
+  const BinaryFloat parts = Decompose(value);
+  const int shift = -parts.exponent;  // NaNs and infinities: negative
+  if (shift < 10 || shift >= 64) return false;
+  const std::uint64_t thousandths = parts.significand * 1000;
+  const std::uint64_t below = thousandths >> shift;
+  const std::uint64_t remainder = thousandths - (below << shift);
+  const std::uint64_t unit = std::uint64_t{1} << shift;
+  const bool up = remainder > unit / 2;
+  const std::uint64_t n = below + (up ? 1 : 0);
+  const std::uint64_t distance = up ? unit - remainder : remainder;
+  const bool lower_closer =
+      !up && parts.significand == std::uint64_t{1} << 52;
+  const std::uint64_t reach = lower_closer ? 250 : 500;
+  if (distance > reach ||
+      (distance == reach && (parts.significand & 1) != 0)) {
+    return false;
+  }
+  const std::uint64_t whole = n / 1000;
+  const std::uint64_t fraction = n - whole * 1000;
+  const int digits = DigitCount(whole);
+  const int separators = style.SeparatorCount(digits);
+  if (!FitsShortText(whole, digits, separators, kShortTextDecimals, style)) {
+    return false;
+  }
+  const int decimals = fraction == 0         ? 0
+                       : fraction % 100 == 0 ? 1
+                       : fraction % 10 == 0  ? 2
+                                             : 3;
+  text.Make(parts.negative, whole, digits, separators, fraction, decimals,
+            style);
+  return true;
+}
+
+// Zeros, infinities, NaNs, whole numbers past the last digit that tells,
+// and texts LongFractionText does not write: out of the common path's way.
 template <class Float>
-inline std::to_chars_result ShortestOfBinary(char* first, char* last,
-                                             Float value,
-                                             const Style& style) noexcept {
+GROUPING_NOINLINE std::to_chars_result RareShortestToChars(
+    char* first, char* last, Float value, const Style& style) noexcept {
   const BinaryFloat parts = Decompose(value);
   if (!parts.finite)
     return SpecialToChars(first, last, parts.negative, parts.nan);
@@ -137,6 +193,41 @@ inline std::to_chars_result ShortestOfBinary(char* first, char* last,
   return {first + length, std::errc{}};
 }
 
+// Every double and float: the digit generator and the common text inlined
+// at the call (so that a constant style folds away), the rest out of line.
+template <class Float>
+GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
+    char* first, char* last, Float value, const Style& style) noexcept {
+  const BinaryFloat parts = Decompose(value);
+  if (GROUPING_LIKELY(parts.finite && parts.significand != 0)) {
+    const DecimalDigits shortest = ShortestDecimal(std::fabs(value));
+    const int decimals = -shortest.exponent;
+    if (GROUPING_LIKELY(decimals >= 0 && decimals <= kLongTextDecimals)) {
+      // More decimals than a significand has digits: all of it is fraction.
+      const bool has_whole = decimals <= kMaxDivisorDigits;
+      const std::uint64_t whole =
+          has_whole ? DividePowerOf10(shortest.significand, decimals) : 0;
+      const std::uint64_t fraction =
+          has_whole ? shortest.significand - whole * kPowersOf10[decimals]
+                    : shortest.significand;
+      const int digits = DigitCount(whole);
+      const int separators = style.SeparatorCount(digits);
+      if (GROUPING_LIKELY(FitsGroupsOfThree(whole, digits, separators, style,
+                                            kLongTextLimit))) {
+        LongFractionText text;
+        text.Make(parts.negative, whole, digits, separators, fraction,
+                  decimals, style);
+        if (static_cast<std::size_t>(last - first) < text.length) {
+          return {last, std::errc::value_too_large};
+        }
+        CopyText<LongFractionText::kMaxLength>(first, text.begin, text.length);
+        return {first + text.length, std::errc{}};
+      }
+    }
+  }
+  return RareShortestToChars(first, last, value, style);
+}
+
 #endif  // __SIZEOF_INT128__
 
 }  // namespace detail
@@ -165,25 +256,58 @@ constexpr std::size_t MaxShortestLength(const Style& style = kEnglish) noexcept 
 // Shortest(1234567.5) is "1,234,567.5". Infinities and NaNs are "inf",
 // "-inf", "nan" and "-nan". Buffers as for GroupedToChars.
 template <class Float, detail::EnableIfFloat<Float> = 0>
-inline std::to_chars_result ShortestToChars(
+GROUPING_ALWAYS_INLINE std::to_chars_result ShortestToChars(
     char* first, char* last, Float value,
     const Style& style = kEnglish) noexcept {
+  if constexpr (std::is_same<Float, long double>::value) {
+    return detail::LongDoubleShortestToChars(first, last, value, style);
+  } else {
 #if defined(__SIZEOF_INT128__)
-  if constexpr (!std::is_same<Float, long double>::value) {
+    if constexpr (std::is_same<Float, double>::value) {
+      detail::ShortText text;
+      if (detail::ShortThousandthsText(value, style, text)) {
+        if (static_cast<std::size_t>(last - first) < text.length) {
+          return {last, std::errc::value_too_large};
+        }
+        detail::CopyText<detail::ShortText::kMaxLength>(first, text.begin,
+                                                        text.length);
+        return {first + text.length, std::errc{}};
+      }
+    }
     return detail::ShortestOfBinary(first, last, value, style);
-  }
+#else
+    return detail::ShortestThroughPlainText(first, last, value, style);
 #endif
-  return detail::ShortestThroughPlainText(first, last, value, style);
+  }
 }
+
+namespace detail {
+
+template <class Float>
+GROUPING_NOINLINE std::string GeneralShortest(Float value,
+                                              const Style& style) {
+  // Room for a 4-byte separator between every two digits.
+  char buffer[kMaxShortestPlainLength<Float> * 3];
+  const auto result =
+      grouping::ShortestToChars(buffer, buffer + sizeof buffer, value, style);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace detail
 
 // The same text as a string.
 template <class Float, detail::EnableIfFloat<Float> = 0>
-inline std::string Shortest(Float value, const Style& style = kEnglish) {
-  // Room for a 4-byte separator between every two digits.
-  char buffer[detail::kMaxShortestPlainLength<Float> * 3];
-  const auto result =
-      ShortestToChars(buffer, buffer + sizeof buffer, value, style);
-  return std::string(buffer, result.ptr);
+GROUPING_ALWAYS_INLINE std::string Shortest(Float value,
+                                            const Style& style = kEnglish) {
+#if defined(__SIZEOF_INT128__)
+  if constexpr (std::is_same<Float, double>::value) {
+    detail::ShortText text;
+    if (detail::ShortThousandthsText(value, style, text)) {
+      return detail::ShortString(text.begin, text.length);
+    }
+  }
+#endif
+  return detail::GeneralShortest(value, style);
 }
 
 }  // namespace grouping

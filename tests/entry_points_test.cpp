@@ -473,6 +473,50 @@ TEST(EntryPoints, ShortestOfRandomDoublesAndFloatsEqualsToChars) {
   }
 }
 
+// Values of up to three decimals, money above all, take a fast path of
+// their own: they, their neighbours, the halfway points between such values
+// and the powers of two (whose lower neighbour is nearer) are written as
+// std::to_chars writes them, with and without a precision, in every buffer.
+TEST(EntryPoints, FewDecimalsAndTheirNeighboursEqualToChars) {
+  std::mt19937_64 rng(20261226);
+  std::uniform_real_distribution<double> decade(-4.0, 14.0);
+  const Style styles[] = {grouping::kEnglish, grouping::kGerman,
+                          grouping::kIndian, kMinimumTwo, kFourByteSeparator};
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) {
+    const double scale = std::pow(10.0, i % 4);
+    const double value = std::round(std::pow(10.0, decade(rng)) * scale) /
+                         (i % 8 < 4 ? scale : scale * 2);  // or halfway
+    values.insert(values.end(),
+                  {value, std::nextafter(value, 0.0),
+                   std::nextafter(value, HUGE_VAL), -value});
+  }
+  for (int exponent = -14; exponent <= 46; ++exponent) {
+    const double power = std::ldexp(1.0, exponent);
+    values.insert(values.end(), {power, std::nextafter(power, 0.0),
+                                 std::nextafter(power, HUGE_VAL)});
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double value = values[i];
+    const Style& style = styles[i % std::size(styles)];
+    char plain[400];
+    const char* end =
+        std::to_chars(plain, plain + sizeof plain, value,
+                      std::chars_format::fixed)
+            .ptr;
+    ExpectEverywhere(ShortestCall(value, style),
+                     InStyle(std::string_view(plain, end - plain), style),
+                     "shortest");
+    const int decimals = static_cast<int>(i % 5);
+    end = std::to_chars(plain, plain + sizeof plain, value,
+                        std::chars_format::fixed, decimals)
+              .ptr;
+    ExpectEverywhere(FixedCall(value, decimals, style),
+                     InStyle(std::string_view(plain, end - plain), style),
+                     "fixed");
+  }
+}
+
 // Any style is the kEnglish (or kIndian) text with its characters put in.
 TEST(EntryPoints, CustomStylesAreTheEnglishTextWithTheirCharacters) {
   const char* characters[] = {"'",

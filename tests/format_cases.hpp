@@ -303,7 +303,7 @@ TYPED_TEST_P(FormatCases, TextsLongerThanTheFormattersBuffer) {
   EXPECT_EQ(H::Format("{:.2}", Styled(-largest)), grouping::Fixed(-largest, 2));
   const std::string shortest = grouping::Shortest(largest, grouping::kFrench);
   if (shortest.size() <= grouping::detail::kFormatterBufferSize) {
-    // libc++'s std::to_chars writes a long double as the double it narrows to.
+    // Where a long double is no wider than a double.
     GTEST_SKIP() << "no long double has a shortest text over "
                  << grouping::detail::kFormatterBufferSize << " bytes here: "
                  << shortest;
