@@ -21,7 +21,8 @@ const grouping::Style* const kStyles[] = {
     &grouping::kSwiss,   &grouping::kIndian, &grouping::kUnderscore,
     &grouping::kPlain};
 
-constexpr std::size_t kInlineCapacity = std::string().capacity();
+// Not constexpr: clang cannot evaluate libstdc++'s string there.
+const std::size_t kInlineCapacity = std::string().capacity();
 
 void Add(AllocationRow& row, std::size_t made) {
   ++row.calls;

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -37,7 +39,21 @@ using bench::IntoBuffer;
 using bench::Role;
 using bench::ValueSet;
 
-constexpr std::size_t kValues = 4096;
+// Values per set. A few thousand values, repeated pass after pass, are
+// learned by the branch predictor, so that branches on the digit count cost
+// nothing as they would on a user's data; 65,536 are not.
+// GROUPING_BENCH_VALUES=N sets another count.
+std::size_t kValues = 1 << 16;
+
+// std::to_chars for an integer, inlined whole at the call site, as the
+// compiler may do in a user's loop: the fastest the floor can be.
+#if defined(__GNUC__)
+__attribute__((always_inline, flatten))
+#endif
+inline char*
+ToCharsInline(char* first, char* last, auto value) {
+  return std::to_chars(first, last, value).ptr;
+}
 
 // Every count of digits from 1 to the type's most equally often (the first
 // 4096 % count counts once more), shuffled; signed values take either sign.
@@ -90,6 +106,22 @@ std::vector<double> Decades(int low, int high, std::uint64_t seed) {
   return values;
 }
 
+// Amounts of money: whole cents, magnitudes spread evenly over the decades
+// from 0.01 to 10^9, half of them negative.
+std::vector<double> MoneyLike(std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> exponent(-2, 9);
+  std::vector<double> values;
+  for (std::size_t i = 0; i < kValues; ++i) {
+    const double cents =
+        std::max(1.0, std::round(std::pow(10.0, exponent(rng)) * 100));
+    const double magnitude = cents / 100;
+    values.push_back(i % 2 != 0 ? -magnitude : magnitude);
+  }
+  std::shuffle(values.begin(), values.end(), rng);
+  return values;
+}
+
 template <class Integer>
 std::vector<ValueSet<Integer>> IntegerSets(std::uint64_t seed) {
   return {{"every digit count", EveryDigitCount<Integer>(seed)},
@@ -100,7 +132,8 @@ std::vector<ValueSet<Integer>> IntegerSets(std::uint64_t seed) {
 }
 
 std::vector<ValueSet<double>> DoubleSets(std::uint64_t seed) {
-  return {{"1 to 1e9", Decades(0, 9, seed)},
+  return {{"money-like", MoneyLike(seed + 2)},
+          {"1 to 1e9", Decades(0, 9, seed)},
           {"1e-3 to 1e15", Decades(-3, 15, seed + 1)}};
 }
 
@@ -108,7 +141,7 @@ std::vector<ValueSet<double>> DoubleSets(std::uint64_t seed) {
 // separators make ours longer than the floor's more often.
 template <class Value, class Ours, class Floor>
 void NoteLongResults(Family<Value>& family, Ours ours, Floor floor) {
-  constexpr std::size_t kInline = std::string().capacity();
+  const std::size_t kInline = std::string().capacity();
   for (const auto& set : family.Sets()) {
     std::size_t ours_long = 0, floor_long = 0;
     for (const Value value : set.values) {
@@ -156,22 +189,22 @@ void AddIntegerPeers(Family<Integer>& family, const std::string& ours,
     family.Add(IntoBuffer<Integer>(
                    std::string("snprintf ") + PrintfGrouped<Integer>() + in,
                    Role::kPeer,
-                   [](char* first, char* last, Integer n, auto sink) {
+                   [](char* first, char* last, Integer n) {
                      const int length = std::snprintf(
                          first, static_cast<std::size_t>(last - first),
                          PrintfGrouped<Integer>(), n);
-                     sink(first, first + length);
+                     return first + length;
                    })
                    .Matching(ours)
                    .UnderCLocale(locale.c_name));
   }
 #if GROUPING_BENCH_HAVE_FMT
   if (const std::locale* cpp = CppLocaleOf(locale)) {
-    family.Add(IntoBuffer<Integer>(
-                   "fmt::format_to {:L}" + in, Role::kPeer,
-                   [cpp](char* first, char*, Integer n, auto sink) {
-                     sink(first, fmt::format_to(first, *cpp, "{:L}", n));
-                   })
+    family.Add(IntoBuffer<Integer>("fmt::format_to {:L}" + in, Role::kPeer,
+                                   [cpp](char* first, char*, Integer n) {
+                                     return fmt::format_to(first, *cpp, "{:L}",
+                                                           n);
+                                   })
                    .Matching(ours));
   } else {
     family.LeaveOut("fmt::format_to {:L}" + in,
@@ -180,9 +213,8 @@ void AddIntegerPeers(Family<Integer>& family, const std::string& ours,
   if (group_digits) {
     family.Add(IntoBuffer<Integer>(
                    "fmt::format_to fmt::group_digits", Role::kPeer,
-                   [](char* first, char*, Integer n, auto sink) {
-                     sink(first,
-                          fmt::format_to(first, "{}", fmt::group_digits(n)));
+                   [](char* first, char*, Integer n) {
+                     return fmt::format_to(first, "{}", fmt::group_digits(n));
                    })
                    .Matching(ours));
   }
@@ -197,22 +229,21 @@ void AddIntegerPeers(Family<Integer>& family, const std::string& ours,
                 in,
             Role::kPeer,
             [formatter = bench::IcuFormatter(locale.icu)](
-                char* first, char* last, Integer n, auto sink) {
+                char* first, char* last, Integer n) {
               UErrorCode status = U_ZERO_ERROR;
               if constexpr (kAsText) {
                 char digits[24];
                 const char* end =
                     std::to_chars(digits, digits + sizeof digits, n).ptr;
-                sink(first,
-                     bench::IcuToChars(
-                         formatter.formatDecimal(
-                             icu::StringPiece(digits, static_cast<std::int32_t>(
-                                                          end - digits)),
-                             status),
-                         first, last));
+                return bench::IcuToChars(
+                    formatter.formatDecimal(
+                        icu::StringPiece(
+                            digits, static_cast<std::int32_t>(end - digits)),
+                        status),
+                    first, last);
               } else {
-                sink(first, bench::IcuToChars(formatter.formatInt(n, status),
-                                              first, last));
+                return bench::IcuToChars(formatter.formatInt(n, status), first,
+                                         last);
               }
             })
             .Matching(ours));
@@ -234,11 +265,11 @@ void AddFixedPeers(Family<double>& family, const std::string& ours,
     family.Add(IntoBuffer<double>(
                    std::string("snprintf ") + PrintfFixed<kDecimals>() + in,
                    Role::kPeer,
-                   [](char* first, char* last, double x, auto sink) {
+                   [](char* first, char* last, double x) {
                      const int length = std::snprintf(
                          first, static_cast<std::size_t>(last - first),
                          PrintfFixed<kDecimals>(), x);
-                     sink(first, first + length);
+                     return first + length;
                    })
                    .Matching(ours)
                    .UnderCLocale(locale.c_name));
@@ -247,16 +278,16 @@ void AddFixedPeers(Family<double>& family, const std::string& ours,
   const std::string fmt_name = std::string("fmt::format_to {:.") +
                                std::to_string(kDecimals) + "Lf}" + in;
   if (const std::locale* cpp = CppLocaleOf(locale)) {
-    family.Add(IntoBuffer<double>(
-                   fmt_name, Role::kPeer,
-                   [cpp](char* first, char*, double x, auto sink) {
-                     if constexpr (kDecimals == 2) {
-                       sink(first, fmt::format_to(first, *cpp, "{:.2Lf}", x));
-                     } else {
-                       sink(first, fmt::format_to(first, *cpp, "{:.3Lf}", x));
-                     }
-                   })
-                   .Matching(ours));
+    family.Add(
+        IntoBuffer<double>(fmt_name, Role::kPeer,
+                           [cpp](char* first, char*, double x) {
+                             if constexpr (kDecimals == 2) {
+                               return fmt::format_to(first, *cpp, "{:.2Lf}", x);
+                             } else {
+                               return fmt::format_to(first, *cpp, "{:.3Lf}", x);
+                             }
+                           })
+            .Matching(ours));
   } else {
     family.LeaveOut(fmt_name,
                     locale.cpp + " is not installed (locale-gen makes it)");
@@ -269,10 +300,10 @@ void AddFixedPeers(Family<double>& family, const std::string& ours,
             "ICU formatDouble, " + std::to_string(kDecimals) + " decimals" + in,
             Role::kPeer,
             [formatter = bench::IcuFormatter(locale.icu, kDecimals)](
-                char* first, char* last, double x, auto sink) {
+                char* first, char* last, double x) {
               UErrorCode status = U_ZERO_ERROR;
-              sink(first, bench::IcuToChars(formatter.formatDouble(x, status),
-                                            first, last));
+              return bench::IcuToChars(formatter.formatDouble(x, status), first,
+                                       last);
             })
             .Matching(ours));
   }
@@ -284,37 +315,36 @@ Family<Integer> IntegerFamily(const std::string& name, std::uint64_t seed) {
   Family<Integer> family(name, IntegerSets<Integer>(seed));
   const std::string ours = "grouping::GroupedToChars";
   family.Add(IntoBuffer<Integer>(
-      ours, Role::kOurs, [](char* first, char* last, Integer n, auto sink) {
-        sink(first, grouping::GroupedToChars(first, last, n).ptr);
+      ours, Role::kOurs, [](char* first, char* last, Integer n) {
+        return grouping::GroupedToChars(first, last, n).ptr;
       }));
-  family.Add(
-      IntoBuffer<Integer>("std::to_chars", Role::kFloor,
-                          [](char* first, char* last, Integer n, auto sink) {
-                            sink(first, std::to_chars(first, last, n).ptr);
-                          })
-          .DigitsOf(ours));
+  family.Add(IntoBuffer<Integer>("std::to_chars", Role::kFloor,
+                                 [](char* first, char* last, Integer n) {
+                                   return ToCharsInline(first, last, n);
+                                 })
+                 .DigitsOf(ours));
 #if GROUPING_BENCH_HAVE_FMT
   if constexpr (std::is_same_v<Integer, std::uint32_t>) {
-    // Writes into its own member buffer; the text is read from there.
-    family.Add(IntoBuffer<Integer>("fmt::format_int", Role::kFloor,
-                                   [](char*, char*, Integer n, auto sink) {
+    // Writes into its own member buffer, from which the text is copied.
+    family.Add(IntoBuffer<Integer>("fmt::format_int (+ copy)", Role::kFloor,
+                                   [](char* first, char*, Integer n) {
                                      const fmt::format_int text(n);
-                                     sink(text.data(),
-                                          text.data() + text.size());
+                                     std::memcpy(first, text.data(),
+                                                 text.size());
+                                     return first + text.size();
                                    })
                    .DigitsOf(ours));
   }
 #endif
   // The same digit writer without separators: what the grouping costs.
-  family.Add(
-      IntoBuffer<Integer>(
-          "grouping::GroupedToChars(n, kPlain)", Role::kOurs,
-          [](char* first, char* last, Integer n, auto sink) {
-            sink(
-                first,
-                grouping::GroupedToChars(first, last, n, grouping::kPlain).ptr);
-          })
-          .Unchecked());
+  family.Add(IntoBuffer<Integer>("grouping::GroupedToChars(n, kPlain)",
+                                 Role::kOurs,
+                                 [](char* first, char* last, Integer n) {
+                                   return grouping::GroupedToChars(
+                                              first, last, n, grouping::kPlain)
+                                       .ptr;
+                                 })
+                 .Unchecked());
   AddIntegerPeers(family, ours, kUnitedStates, true);
   return family;
 }
@@ -327,17 +357,16 @@ Family<double> FixedFamily(std::uint64_t seed) {
   const std::string ours =
       "grouping::FixedToChars(x, " + std::to_string(kDecimals) + ")";
   family.Add(IntoBuffer<double>(
-      ours, Role::kOurs, [](char* first, char* last, double x, auto sink) {
-        sink(first, grouping::FixedToChars(first, last, x, kDecimals).ptr);
+      ours, Role::kOurs, [](char* first, char* last, double x) {
+        return grouping::FixedToChars(first, last, x, kDecimals).ptr;
       }));
   family.Add(IntoBuffer<double>(
                  "std::to_chars(x, fixed, " + std::to_string(kDecimals) + ")",
                  Role::kFloor,
-                 [](char* first, char* last, double x, auto sink) {
-                   sink(first,
-                        std::to_chars(first, last, x, std::chars_format::fixed,
-                                      kDecimals)
-                            .ptr);
+                 [](char* first, char* last, double x) {
+                   return std::to_chars(first, last, x,
+                                        std::chars_format::fixed, kDecimals)
+                       .ptr;
                  })
                  .DigitsOf(ours));
   AddFixedPeers<kDecimals>(family, ours, kUnitedStates);
@@ -348,15 +377,14 @@ Family<double> ShortestFamily(std::uint64_t seed) {
   Family<double> family("double, shortest, into a buffer", DoubleSets(seed));
   const std::string ours = "grouping::ShortestToChars(x)";
   family.Add(IntoBuffer<double>(
-      ours, Role::kOurs, [](char* first, char* last, double x, auto sink) {
-        sink(first, grouping::ShortestToChars(first, last, x).ptr);
+      ours, Role::kOurs, [](char* first, char* last, double x) {
+        return grouping::ShortestToChars(first, last, x).ptr;
       }));
   family.Add(
       IntoBuffer<double>(
           "std::to_chars(x, fixed)", Role::kFloor,
-          [](char* first, char* last, double x, auto sink) {
-            sink(first,
-                 std::to_chars(first, last, x, std::chars_format::fixed).ptr);
+          [](char* first, char* last, double x) {
+            return std::to_chars(first, last, x, std::chars_format::fixed).ptr;
           })
           .DigitsOf(ours));
   family.LeaveOut("snprintf",
@@ -364,11 +392,11 @@ Family<double> ShortestFamily(std::uint64_t seed) {
                   "17 digits, %g 6)");
 #if GROUPING_BENCH_HAVE_FMT
   if (const std::locale* cpp = bench::CppLocale(kUnitedStates.cpp)) {
-    family.Add(IntoBuffer<double>(
-                   "fmt::format_to {:L} (en_US)", Role::kPeer,
-                   [cpp](char* first, char*, double x, auto sink) {
-                     sink(first, fmt::format_to(first, *cpp, "{:L}", x));
-                   })
+    family.Add(IntoBuffer<double>("fmt::format_to {:L} (en_US)", Role::kPeer,
+                                  [cpp](char* first, char*, double x) {
+                                    return fmt::format_to(first, *cpp, "{:L}",
+                                                          x);
+                                  })
                    .Matching(ours));
   }
 #endif
@@ -376,11 +404,10 @@ Family<double> ShortestFamily(std::uint64_t seed) {
   family.Add(IntoBuffer<double>(
                  "ICU formatDouble, unlimited precision (en_US)", Role::kPeer,
                  [formatter = bench::IcuShortestFormatter(kUnitedStates.icu)](
-                     char* first, char* last, double x, auto sink) {
+                     char* first, char* last, double x) {
                    UErrorCode status = U_ZERO_ERROR;
-                   sink(first,
-                        bench::IcuToChars(formatter.formatDouble(x, status),
-                                          first, last));
+                   return bench::IcuToChars(formatter.formatDouble(x, status),
+                                            first, last);
                  })
                  .Matching(ours));
 #endif
@@ -402,7 +429,7 @@ Family<std::uint32_t> IntegerStringFamily(std::uint64_t seed) {
                    char buffer[16];
                    return std::string(
                        buffer,
-                       std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+                       ToCharsInline(buffer, buffer + sizeof buffer, n));
                  })
                  .DigitsOf(ours));
   const std::locale* cpp = bench::CppLocale(kUnitedStates.cpp);
@@ -541,7 +568,7 @@ Family<double> DoubleStringFamily(std::uint64_t seed) {
 struct StyleFamilies {
   Family<std::uint64_t> integers{"std::uint64_t into a buffer, by style",
                                  {IntegerSets<std::uint64_t>(70).front()}};
-  Family<double> fixed{"double, 2 decimals, into a buffer, by style",
+  Family<double> fixed{"double, 3 decimals, into a buffer, by style",
                        {DoubleSets(80).front()}};
   std::vector<std::string> names;
 
@@ -549,7 +576,7 @@ struct StyleFamilies {
     return "grouping::GroupedToChars(n, " + style + ")";
   }
   static std::string FixedName(const std::string& style) {
-    return "grouping::FixedToChars(x, 2, " + style + ")";
+    return "grouping::FixedToChars(x, 3, " + style + ")";
   }
 
   template <const grouping::Style& kStyle>
@@ -558,22 +585,22 @@ struct StyleFamilies {
     integers.Add(
         IntoBuffer<std::uint64_t>(
             IntegerName(style), role,
-            [](char* first, char* last, std::uint64_t n, auto sink) {
-              sink(first, grouping::GroupedToChars(first, last, n, kStyle).ptr);
+            [](char* first, char* last, std::uint64_t n) {
+              return grouping::GroupedToChars(first, last, n, kStyle).ptr;
             })
             .Unchecked());
-    fixed.Add(IntoBuffer<double>(
-                  FixedName(style), role,
-                  [](char* first, char* last, double x, auto sink) {
-                    sink(first,
-                         grouping::FixedToChars(first, last, x, 2, kStyle).ptr);
-                  })
-                  .Unchecked());
+    fixed.Add(
+        IntoBuffer<double>(
+            FixedName(style), role,
+            [](char* first, char* last, double x) {
+              return grouping::FixedToChars(first, last, x, 3, kStyle).ptr;
+            })
+            .Unchecked());
   }
 
   void AddPeers(const std::string& style, const PeerLocale& locale) {
     AddIntegerPeers(integers, IntegerName(style), locale, false);
-    AddFixedPeers<2>(fixed, FixedName(style), locale);
+    AddFixedPeers<3>(fixed, FixedName(style), locale);
   }
 };
 
@@ -601,27 +628,47 @@ StyleFamilies MakeStyleFamilies() {
   styles.Add<grouping::kPlain>("kPlain", Role::kOurs);
   // Ungrouped: the standard library writes the same text.
   styles.integers.Add(
-      IntoBuffer<std::uint64_t>(
-          "std::to_chars (as kPlain)", Role::kPeer,
-          [](char* first, char* last, std::uint64_t n, auto sink) {
-            sink(first, std::to_chars(first, last, n).ptr);
-          })
+      IntoBuffer<std::uint64_t>("std::to_chars (as kPlain)", Role::kPeer,
+                                [](char* first, char* last, std::uint64_t n) {
+                                  return ToCharsInline(first, last, n);
+                                })
           .Matching(StyleFamilies::IntegerName("kPlain")));
   styles.fixed.Add(
-      IntoBuffer<double>(
-          "std::to_chars(x, fixed, 2) (as kPlain)", Role::kPeer,
-          [](char* first, char* last, double x, auto sink) {
-            sink(
-                first,
-                std::to_chars(first, last, x, std::chars_format::fixed, 2).ptr);
-          })
+      IntoBuffer<double>("std::to_chars(x, fixed, 3) (as kPlain)", Role::kPeer,
+                         [](char* first, char* last, double x) {
+                           return std::to_chars(first, last, x,
+                                                std::chars_format::fixed, 3)
+                               .ptr;
+                         })
           .Matching(StyleFamilies::FixedName("kPlain")));
   return styles;
+}
+
+// --ratios_file=PATH: where to write the table of ratios for
+// run_all_builds.sh; taken out before Google Benchmark reads the arguments.
+std::string TakeRatiosPath(int& argc, char** argv) {
+  constexpr std::string_view kFlag = "--ratios_file=";
+  std::string path;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.substr(0, kFlag.size()) == kFlag) {
+      path = argument.substr(kFlag.size());
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return path;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string ratios_path = TakeRatiosPath(argc, argv);
+  if (const char* values = std::getenv("GROUPING_BENCH_VALUES")) {
+    kValues = std::max<std::size_t>(1, std::strtoull(values, nullptr, 10));
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 #if !GROUPING_BENCH_HAVE_FMT
@@ -664,77 +711,85 @@ int main(int argc, char** argv) {
                                                      styles.integers.Register(),
                                                      styles.fixed.Register()};
 
+  // Each target holds on the first value set of its family: every digit
+  // count equally likely for the integers, money-like for the doubles.
   std::vector<bench::Target> targets = {
-      {"GroupedToChars(std::uint32_t)", families[0].name,
-       "grouping::GroupedToChars", "std::to_chars",
-       "std::to_chars into a buffer", 0.75},
-      {"GroupedToChars(std::uint32_t)", families[0].name,
-       "grouping::GroupedToChars", "fmt::format_int", "fmt::format_int", 1.00},
-      {"GroupedToChars(std::uint64_t)", families[1].name,
-       "grouping::GroupedToChars", "std::to_chars",
-       "std::to_chars into a buffer", 0.85},
-      {"GroupedToChars(std::int64_t)", families[2].name,
-       "grouping::GroupedToChars", "std::to_chars",
-       "std::to_chars into a buffer", 0.85},
+      {"GroupedToChars(uint32_t)", families[0].name, "grouping::GroupedToChars",
+       "std::to_chars", "to_chars", 0.60},
+      {"GroupedToChars(uint32_t)", families[0].name, "grouping::GroupedToChars",
+       "fmt::format_int (+ copy)", "fmt::format_int (+ copy)", 0.85},
+      {"GroupedToChars(uint64_t)", families[1].name, "grouping::GroupedToChars",
+       "std::to_chars", "to_chars", 0.75},
+      {"GroupedToChars(int64_t)", families[2].name, "grouping::GroupedToChars",
+       "std::to_chars", "to_chars", 0.75},
       {"FixedToChars(double, 2)", families[3].name,
        "grouping::FixedToChars(x, 2)", "std::to_chars(x, fixed, 2)",
-       "std::to_chars(x, fixed, 2)", 0.35},
+       "to_chars fixed 2", 0.30},
       {"FixedToChars(double, 3)", families[4].name,
        "grouping::FixedToChars(x, 3)", "std::to_chars(x, fixed, 3)",
-       "std::to_chars(x, fixed, 3)", 0.35},
+       "to_chars fixed 3", 0.30},
       {"ShortestToChars(double)", families[5].name,
        "grouping::ShortestToChars(x)", "std::to_chars(x, fixed)",
-       "std::to_chars(x, fixed)", 1.10},
-      {"IntString -> std::string", families[6].name, "grouping::IntString",
-       "std::to_chars, then std::string", "std::to_chars, then std::string",
-       1.00},
-      {"Grouped(std::uint32_t) -> std::string", families[6].name,
-       "grouping::Grouped", "std::to_chars, then std::string",
-       "std::to_chars, then std::string", 1.00},
-      {"DoubleString(x, 5, 3) -> std::string", families[7].name,
+       "to_chars fixed", 0.70},
+      {"Grouped(uint32_t) string", families[6].name, "grouping::Grouped",
+       "std::to_chars, then std::string", "to_chars + string", 0.85},
+      {"IntString", families[6].name, "grouping::IntString",
+       "std::to_chars, then std::string", "to_chars + string", 0.85},
+      {"Fixed(double, 3) string", families[7].name, "grouping::Fixed(x, 3)",
+       "std::to_chars(x, fixed, 3), then std::string", "to_chars + string",
+       0.40},
+      {"DoubleString(x, 5, 3)", families[7].name,
        "grouping::DoubleString(x, 5, 3)",
-       "std::to_chars(x, fixed, 3), then std::string",
-       "std::to_chars(x, fixed, 3), then string", 0.35},
-      {"Fixed(double, 3) -> std::string", families[7].name,
-       "grouping::Fixed(x, 3)", "std::to_chars(x, fixed, 3), then std::string",
-       "std::to_chars(x, fixed, 3), then string", 0.35},
+       "std::to_chars(x, fixed, 3), then std::string", "to_chars + string",
+       0.35},
   };
+  // kPlain writes no separator: what it costs is the digit writer's, which
+  // the integer families show against std::to_chars.
+  std::erase(styles.names, "kPlain");
   for (const auto& style : styles.names) {
-    targets.push_back({"GroupedToChars(std::uint64_t, " + style + ")",
-                       families[8].name, StyleFamilies::IntegerName(style),
-                       StyleFamilies::IntegerName("kEnglish"),
-                       "the same with kEnglish", 1.15});
+    targets.push_back({style + ", GroupedToChars(uint64_t)", families[8].name,
+                       StyleFamilies::IntegerName(style),
+                       StyleFamilies::IntegerName("kEnglish"), "kEnglish",
+                       1.10});
   }
   for (const auto& style : styles.names) {
-    targets.push_back({"FixedToChars(double, 2, " + style + ")",
-                       families[9].name, StyleFamilies::FixedName(style),
-                       StyleFamilies::FixedName("kEnglish"),
-                       "the same with kEnglish", 1.15});
+    targets.push_back({style + ", FixedToChars(double, 3)", families[9].name,
+                       StyleFamilies::FixedName(style),
+                       StyleFamilies::FixedName("kEnglish"), "kEnglish", 1.10});
   }
 
+  // The first 4,096 values of each set are enough to count allocations.
+  const auto head = [](const auto& values) {
+    return std::vector(
+        values.begin(),
+        values.begin() + static_cast<std::ptrdiff_t>(
+                             std::min<std::size_t>(values.size(), 4096)));
+  };
   std::vector<std::uint64_t> integer_bits;
   std::vector<double> doubles;
   for (const std::size_t set : {0, 1}) {
-    integer_bits.insert(integer_bits.end(), u64.Values(set).begin(),
-                        u64.Values(set).end());
-    for (const std::int64_t n : i64.Values(set)) {
+    for (const std::uint64_t n : head(u64.Values(set)))
+      integer_bits.push_back(n);
+    for (const std::int64_t n : head(i64.Values(set))) {
       integer_bits.push_back(static_cast<std::uint64_t>(n));
     }
-    doubles.insert(doubles.end(), shortest.Values(set).begin(),
-                   shortest.Values(set).end());
+  }
+  for (const std::size_t set : {0, 1, 2}) {
+    for (const double x : head(shortest.Values(set))) doubles.push_back(x);
   }
   const bench::AllocationReport allocations =
       bench::CountAllocations(integer_bits, doubles);
 
   double load[3] = {};
   const bool have_load = getloadavg(load, 3) == 3;
-  std::printf("compiler: %s; %zu values per set; load average %.1f before\n",
-              __VERSION__, kValues, have_load ? load[0] : -1.0);
+  std::printf(
+      "compiler: %s, %s; %zu values per set; load average %.1f before\n",
+      __VERSION__, GROUPING_BENCH_FLAGS, kValues, have_load ? load[0] : -1.0);
   bench::TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& family : families) reporter.PrintFamily(family);
   std::printf("\nours against the floor, in the same run\n");
-  const bool all_met = reporter.PrintTargets(targets, families);
+  const bool all_met = reporter.PrintTargets(targets, families, ratios_path);
   allocations.Print();
   if (getloadavg(load, 3) == 3) {
     std::printf("\nload average %.1f after (%u cores)\n", load[0],

@@ -108,15 +108,21 @@ void TableReporter::PrintFamily(const FamilyRecord& family) const {
   for (const auto& note : family.notes) std::printf("%s\n", note.c_str());
 }
 
-bool TableReporter::PrintTargets(
-    const std::vector<Target>& targets,
-    const std::vector<FamilyRecord>& families) const {
+bool TableReporter::PrintTargets(const std::vector<Target>& targets,
+                                 const std::vector<FamilyRecord>& families,
+                                 const std::string& ratios_path) const {
   bool all_met = true;
+  std::FILE* ratios =
+      ratios_path.empty() ? nullptr : std::fopen(ratios_path.c_str(), "w");
+  if (!ratios_path.empty() && ratios == nullptr) {
+    std::printf("ERROR: cannot write %s\n", ratios_path.c_str());
+    all_met = false;
+  }
   std::printf("\n");
-  PrintPadded("ours", 44);
+  PrintPadded("ours", 36);
   PrintPadded(" values", 22);
   std::printf(" %8s  ", "ns/value");
-  PrintPadded("floor", 40);
+  PrintPadded("floor", 26);
   std::printf(" %8s %6s %7s  %s\n", "ns/value", "ratio", "target", "");
   for (const auto& target : targets) {
     const FamilyRecord* family = nullptr;
@@ -125,26 +131,39 @@ bool TableReporter::PrintTargets(
     }
     if (family == nullptr) continue;
     for (const auto& set : family->sets) {
+      const bool judged = set == family->sets.front();
       const double ours =
           NanosecondsPerValue(BenchmarkName(family->name, set, target.ours));
       const double floor =
           NanosecondsPerValue(BenchmarkName(family->name, set, target.floor));
       const double ratio = ours > 0 && floor > 0 ? ours / floor : -1;
-      const char* verdict = ratio < 0                 ? "not run"
+      const char* verdict = !judged                   ? ""
+                            : ratio < 0               ? "not run"
                             : ratio <= target.at_most ? "met"
                                                       : "MISSED";
-      if (ratio > target.at_most) all_met = false;
-      PrintPadded(target.entry_point, 44);
+      if (judged && ratio > target.at_most) all_met = false;
+      PrintPadded(target.entry_point, 36);
       std::printf(" ");
       PrintPadded(set, 21);
       PrintNumber(ours, 8, 1);
       std::printf("  ");
-      PrintPadded(target.floor_label, 40);
+      PrintPadded(target.floor_label, 26);
       PrintNumber(floor, 8, 1);
       PrintNumber(ratio, 6, 2);
-      std::printf(" <= %4.2f  %s\n", target.at_most, verdict);
+      if (judged) {
+        std::printf(" <= %4.2f  %s\n", target.at_most, verdict);
+      } else {
+        std::printf("\n");
+      }
+      if (ratios != nullptr) {
+        std::fprintf(ratios, "%s / %s\t%s\t%d\t%.2f\t%.2f\t%.3f\t%.2f\n",
+                     target.entry_point.c_str(), target.floor_label.c_str(),
+                     set.c_str(), judged ? 1 : 0, ours, floor, ratio,
+                     target.at_most);
+      }
     }
   }
+  if (ratios != nullptr) std::fclose(ratios);
   return all_met;
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,14 +36,19 @@ enum class Check {
   kNotComparable,  // checked elsewhere: another family's floor
 };
 
-// Where every timed call's text goes: its bounds, through a compiler barrier
-// that makes the bytes count as read.
-struct Sink {
-  void operator()(const char* begin, const char* end) const {
-    benchmark::DoNotOptimize(begin);
-    benchmark::DoNotOptimize(end);
-  }
-};
+// Room for every text of a set, one after the other: the timed loops append
+// each text to the one before, as a user's program fills an output buffer,
+// so that no store of a text can be dropped as dead.
+inline std::vector<char> OutputBuffer(std::size_t values) {
+  return std::vector<char>(values * kBufferSize);
+}
+
+// After each pass over the set: the whole output counts as read.
+inline void Consume(std::vector<char>& output, char* end) {
+  benchmark::DoNotOptimize(output.data());
+  benchmark::DoNotOptimize(end);
+  benchmark::ClobberMemory();
+}
 
 // A thread's C locale for printf, for as long as this lives.
 class ThreadCLocale {
@@ -103,8 +109,37 @@ struct Contender {
   }
 };
 
-// `write(first, last, value, sink)` writes the text of `value`, into
-// [first, last) or anywhere it likes, and hands its bounds to `sink`.
+// Every call of the timed loop inlined into it, as a call in a user's loop
+// is where the compiler sees it whole: otherwise a contender's lambda stays
+// a call of its own for some compilers and not others.
+#if defined(__GNUC__)
+#define BENCH_INLINE_ALL __attribute__((flatten))
+#else
+#define BENCH_INLINE_ALL
+#endif
+
+template <class Value, class Write>
+BENCH_INLINE_ALL char* AppendAll(const Write& write,
+                                 const std::vector<Value>& values, char* next,
+                                 char* last) {
+  for (const Value value : values) next = write(next, last, value);
+  return next;
+}
+
+template <class Value, class Make>
+BENCH_INLINE_ALL char* AppendAllStrings(const Make& make,
+                                        const std::vector<Value>& values,
+                                        char* next) {
+  for (const Value value : values) {
+    const std::string text = make(value);
+    std::memcpy(next, text.data(), text.size());
+    next += text.size();
+  }
+  return next;
+}
+
+// `write(first, last, value)` writes the text of `value` at `first`, into
+// [first, last), and returns one past its end.
 template <class Value, class Write>
 Contender<Value> IntoBuffer(std::string name, Role role, Write write) {
   Contender<Value> contender;
@@ -112,27 +147,21 @@ Contender<Value> IntoBuffer(std::string name, Role role, Write write) {
   contender.role = role;
   contender.text = [write](Value value) {
     char buffer[kBufferSize];
-    std::string text;
-    write(buffer, buffer + sizeof buffer, value,
-          [&text](const char* begin, const char* end) {
-            text.assign(begin, end);
-          });
-    return text;
+    return std::string(buffer, write(buffer, buffer + sizeof buffer, value));
   };
   contender.time = [write](benchmark::State& state,
                            const std::vector<Value>& values) {
-    char buffer[kBufferSize];
+    std::vector<char> output = OutputBuffer(values.size());
+    char* const last = output.data() + output.size();
     for (auto _ : state) {
-      for (const Value value : values) {
-        write(buffer, buffer + sizeof buffer, value, Sink{});
-      }
+      Consume(output, AppendAll(write, values, output.data(), last));
     }
   };
   return contender;
 }
 
 // `make(value)` returns the text of `value` as a std::string, which is
-// destroyed after each call as in a user's loop.
+// appended to the output and destroyed after each call, as in a user's loop.
 template <class Value, class Make>
 Contender<Value> AsString(std::string name, Role role, Make make) {
   Contender<Value> contender;
@@ -141,11 +170,9 @@ Contender<Value> AsString(std::string name, Role role, Make make) {
   contender.text = make;
   contender.time = [make](benchmark::State& state,
                           const std::vector<Value>& values) {
+    std::vector<char> output = OutputBuffer(values.size());
     for (auto _ : state) {
-      for (const Value value : values) {
-        const std::string text = make(value);
-        Sink{}(text.data(), text.data() + text.size());
-      }
+      Consume(output, AppendAllStrings(make, values, output.data()));
     }
   };
   return contender;
@@ -376,9 +403,12 @@ class TableReporter : public benchmark::ConsoleReporter {
   double NanosecondsPerValue(const std::string& name) const;
 
   void PrintFamily(const FamilyRecord& family) const;
-  // One row per target and value set; false when one was missed.
+  // One row per target and value set, judged on the family's first set;
+  // false when one was missed. With a path, the same rows as tab-separated
+  // values there: label, set, judged, ours and floor ns, ratio, target.
   bool PrintTargets(const std::vector<Target>& targets,
-                    const std::vector<FamilyRecord>& families) const;
+                    const std::vector<FamilyRecord>& families,
+                    const std::string& ratios_path) const;
 
  private:
   std::map<std::string, double> ns_per_value_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #include "grouping/any_grouping.hpp"
 #include "grouping/style.hpp"
@@ -110,15 +111,68 @@ inline int BitWidth(std::uint64_t value) noexcept {
   return value == 0 ? 0 : 64 - __builtin_clzll(value);
 }
 
+// For each bit width of a 64-bit value: the count of digits of its
+// smallest value, and what added to a value carries out of 64 bits exactly
+// when it has one more, 2^64 - 10^d where the width holds 10^d (a width
+// spans a factor of 2, so it holds at most one power of ten). An addition
+// and its carry instead of a multiplication and a comparison, which
+// shortens the chain that every later step of a writer waits for.
+struct WideDigitCountTable {
+  std::uint64_t offsets[65];
+  unsigned char digits[65];
+  constexpr WideDigitCountTable() : offsets(), digits() {
+    for (int width = 1; width <= 64; ++width) {
+      const std::uint64_t smallest = std::uint64_t{1} << (width - 1);
+      int count = 1;
+      while (count < 20 && kPowersOf10[count] <= smallest) ++count;
+      const std::uint64_t largest = smallest + (smallest - 1);
+      digits[width] = static_cast<unsigned char>(count);
+      if (count < 20 && kPowersOf10[count] <= largest) {
+        offsets[width] = 0 - kPowersOf10[count];
+      }
+    }
+  }
+};
+inline constexpr WideDigitCountTable kWideDigitCountTable{};
+
 GROUPING_ALWAYS_INLINE int DigitCount(std::uint64_t value) noexcept {
-  value |= 1;  // 0 has one digit, like 1
-  // log10(2) ~ 1233 / 4096 gives the count or one less.
-  const int guess = (BitWidth(value) * 1233) >> 12;
-  return guess + (value >= kPowersOf10[guess] ? 1 : 0);
+  // 0 and 1 share a width, so that no branch is needed for 0.
+  const int width = 64 - __builtin_clzll(value | 1);
+  const std::uint64_t offset = kWideDigitCountTable.offsets[width];
+  const bool carry = value + offset < value;
+  return kWideDigitCountTable.digits[width] + (carry ? 1 : 0);
 }
 
+// For each bit width of a 32-bit value, what added to the value puts its
+// count of digits in the high word: the width's count of digits, plus
+// 2^32 - 10^d where the width holds the power 10^d at which one more digit
+// starts. One addition instead of a multiplication and a comparison, which
+// shortens the chain that every later step of a writer waits for.
+struct DigitCountTable {
+  std::uint64_t entries[33];
+  constexpr DigitCountTable() : entries() {
+    for (int width = 0; width <= 32; ++width) {
+      const std::uint64_t smallest =
+          width <= 1 ? 0 : std::uint64_t{1} << (width - 1);
+      const std::uint64_t largest = (std::uint64_t{1} << width) - 1;
+      int digits = 1;
+      std::uint64_t power = 10;
+      while (power <= smallest) {
+        power *= 10;
+        ++digits;
+      }
+      entries[width] = std::uint64_t(digits) << 32;
+      if (power <= largest) entries[width] += (std::uint64_t{1} << 32) - power;
+    }
+  }
+};
+inline constexpr DigitCountTable kDigitCountTable{};
+
 GROUPING_ALWAYS_INLINE int DigitCount(std::uint32_t value) noexcept {
-  return DigitCount(std::uint64_t{value});
+  // 0 and 1 share a width, so that no branch is needed for 0.
+  const std::uint64_t entry =
+      kDigitCountTable.entries[64 - __builtin_clzll(std::uint64_t{value} | 1)];
+  return static_cast<int>((value + entry) >> 32);
 }
 
 #if defined(__SIZEOF_INT128__)
@@ -313,6 +367,214 @@ GROUPING_ALWAYS_INLINE char* WriteGroupedDigitsWithRoom(
   return WriteGroupedDigits(end, value, digits, separators, style);
 }
 
+#if defined(__GNUC__)
+#define GROUPING_UNROLL _Pragma("GCC unroll 32")
+#else
+#define GROUPING_UNROLL
+#endif
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+inline constexpr bool kLittleEndian = true;
+#else
+inline constexpr bool kLittleEndian = false;
+#endif
+
+// The last `size` digits of `group` (below 1000) in the low bytes of a
+// little-endian word.
+GROUPING_ALWAYS_INLINE std::uint64_t GroupDigitBytes(unsigned group,
+                                                     int size) noexcept {
+  std::uint32_t word;
+  std::memcpy(&word, kDigits.entries[group], 4);
+  return word >> (8 * (4 - size));
+}
+
+// `value`, unknown to the optimizer from here on: compilers turn choices made
+// on a count with few values into jumps to copies of the code, one per
+// value, and the jumps are what this writer avoids.
+template <class T>
+GROUPING_ALWAYS_INLINE T Opaque(T value) noexcept {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(value));
+#endif
+  return value;
+}
+
+// `condition ? a : b` for integers and pointers, without a jump: compilers
+// turn such a choice into a branch where they see fit, and here it would be
+// a coin toss. A conditional move on x86-64; elsewhere a mask that the
+// optimizer cannot see through.
+template <class T>
+GROUPING_ALWAYS_INLINE T Choose(bool condition, T a, T b) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+  __asm__("test %[condition], %[condition]\n\tcmovnz %[a], %[b]"
+          : [b] "+r"(b)
+          : [condition] "r"(static_cast<unsigned>(condition)), [a] "r"(a)
+          : "cc");
+  return b;
+#else
+  if constexpr (std::is_pointer<T>::value) {
+    return reinterpret_cast<T>(Choose(condition,
+                                      reinterpret_cast<std::uintptr_t>(a),
+                                      reinterpret_cast<std::uintptr_t>(b)));
+  } else {
+    using Bits = typename std::make_unsigned<T>::type;
+    const Bits mask = Opaque(static_cast<Bits>(Bits{0} - Bits{condition}));
+    return static_cast<T>((static_cast<Bits>(a) & mask) |
+                          (static_cast<Bits>(b) & ~mask));
+  }
+#endif
+}
+
+// f(std::integral_constant<int, i>{}) for each i of the sequence, in order:
+// each step with its own constants.
+template <int... kIndex, class F>
+GROUPING_ALWAYS_INLINE void ForEachIndex(std::integer_sequence<int, kIndex...>,
+                                         F&& f) {
+  (f(std::integral_constant<int, kIndex>{}), ...);
+}
+
+// The low kSize bytes (1 to 8) of the little-endian word `bytes` at `to`,
+// in at most two stores, which overlap where kSize is not a power of two.
+template <std::size_t kSize>
+GROUPING_ALWAYS_INLINE void StoreLowBytes(char* to,
+                                          std::uint64_t bytes) noexcept {
+  static_assert(kSize >= 1 && kSize <= 8);
+  if constexpr (kSize == 1 || kSize == 2 || kSize == 4 || kSize == 8) {
+    std::memcpy(to, &bytes, kSize);
+  } else {
+    using Half = typename std::conditional<(kSize < 4), std::uint16_t,
+                                           std::uint32_t>::type;
+    constexpr std::size_t kHalf = sizeof(Half);
+    const auto front = static_cast<Half>(bytes);
+    const auto back = static_cast<Half>(bytes >> (8 * (kSize - kHalf)));
+    std::memcpy(to, &front, kHalf);
+    std::memcpy(to + kSize - kHalf, &back, kHalf);
+  }
+}
+
+// As WriteGroupedDigits, for a text from `begin` to `end`, with no branch on
+// the count of digits: a loop over the groups ends where the branch
+// predictor cannot know, and every value would pay for the miss.
+//
+// Instead, every group that a value of kMaxDigits digits can have is made,
+// with its separator in front, and they are stored from the left. A group in
+// front of the text is stored at the text's start instead (its offset from
+// the end is clamped to the text's length): there it fits, since the text
+// has a separator and so is longer than a group, and the groups and digits
+// stored after it overwrite it. Only a text without a separator is shorter
+// than a group; its groups go to `discard`. Last, what stands in front of
+// the first separator, one to three digits, is stored as its first digit
+// and, when there are two or three, its last two. Little-endian only.
+template <std::size_t kSeparatorSize, int kGroup, int kMaxDigits,
+          class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
+    char* begin, char* end, Unsigned value, int digits, int separators,
+    const char* separator) noexcept {
+  constexpr int kMaxSeparators = kMaxDigits < 4 ? 0
+                                 : kGroup == 3  ? (kMaxDigits - 1) / 3
+                                                : 1 + (kMaxDigits - 4) / 2;
+  constexpr Unsigned kBase = kGroup == 3 ? 1000 : 100;
+  constexpr std::ptrdiff_t kFirst = kSeparatorSize + 3;
+  constexpr std::ptrdiff_t kNext = kSeparatorSize + kGroup;
+  const int grouped = separators == 0 ? 0 : 3 + kGroup * (separators - 1);
+  if (digits - grouped > 3) {
+    // Only where min_grouping_digits holds the separators back.
+    WritePlainDigits(end, value, digits);
+    return;
+  }
+  const int leading = digits - grouped;
+  std::uint64_t separator_bytes = 0;
+  std::memcpy(&separator_bytes, separator, kSeparatorSize);
+  // The groups from the right, each with its separator in front.
+  std::uint64_t groups[kMaxSeparators > 0 ? std::size_t{kMaxSeparators} : 1] =
+      {};
+  Unsigned lead = value;
+  // Each group's quotient straight from the whole value, by a constant
+  // power of ten, so that no group waits for the division of the one before.
+  Unsigned previous = value;
+  ForEachIndex(
+      std::make_integer_sequence<int, kMaxSeparators>(), [&](auto index) {
+        constexpr int i = decltype(index)::value;
+        constexpr int kSize = i == 0 ? 3 : kGroup;
+        constexpr auto kDivisor =
+            static_cast<Unsigned>(kPowersOf10[3 + kGroup * i]);
+        const Unsigned rest = value / kDivisor;
+        groups[i] =
+            separator_bytes |
+            GroupDigitBytes(static_cast<unsigned>(
+                                previous - rest * (i == 0 ? 1000 : kBase)),
+                            kSize)
+                << (8 * kSeparatorSize);
+        lead = Choose(i < separators, rest, lead);
+        previous = rest;
+      });
+  char discard[8];
+  const bool fits = separators > 0;
+  char* const window_end = Choose(fits, end, discard + sizeof discard);
+  const std::ptrdiff_t window =
+      Choose(fits, end - begin, std::ptrdiff_t{sizeof discard});
+  // A group of three bytes (Indian pairs with a one-byte separator) is
+  // stored as four, and one of seven as eight, in one store instead of two:
+  // the byte or two past it are overwritten by the group after it, stored
+  // later. Stored at the text's start, it still fits, since a text with a
+  // separator has at least kFirst + 1 bytes.
+  constexpr std::size_t kWide = kNext <= 4 ? 4 : 8;
+  constexpr std::size_t kStore = kFirst + 1 >= kWide ? kWide : kNext;
+  GROUPING_UNROLL
+  for (int i = kMaxSeparators - 1; i > 0; --i) {
+    const std::ptrdiff_t offset = kFirst + (i * kNext);
+    StoreLowBytes<kStore>(window_end - Choose(offset < window, offset, window),
+                          groups[i]);
+  }
+  if constexpr (kMaxSeparators > 0) {
+    StoreLowBytes<kFirst>(window_end - kFirst, groups[0]);
+  }
+  const char* lead_digits = kDigits.entries[static_cast<unsigned>(lead)];
+  begin[0] = lead_digits[4 - leading];
+  char* const last_two = Choose(leading >= 2, begin + leading - 2, discard);
+  std::memcpy(last_two, lead_digits + 2, 2);
+}
+
+template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
+    char* begin, char* end, Unsigned value, int digits, int separators,
+    Pattern pattern, const char* separator) noexcept {
+  if (pattern == Pattern::kIndian) {
+    WriteGroupedDigitsWithoutBranches<kSeparatorSize, 2, kMaxDigits>(
+        begin, end, value, digits, separators, separator);
+  } else {
+    WriteGroupedDigitsWithoutBranches<kSeparatorSize, 3, kMaxDigits>(
+        begin, end, value, digits, separators, separator);
+  }
+}
+
+template <int kMaxDigits, class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
+    char* begin, char* end, Unsigned value, int digits, int separators,
+    const Style& style) noexcept {
+  if (style.pattern() == Pattern::kOther) {
+    // Any other grouping takes the general path.
+    WriteGroupedDigits(end, value, digits, separators, style);
+    return;
+  }
+  const char* separator = style.separator().data();
+  switch (style.separator().size()) {
+    case 1:
+      return WriteGroupedDigitsWithoutBranches<kMaxDigits, 1>(
+          begin, end, value, digits, separators, style.pattern(), separator);
+    case 2:
+      return WriteGroupedDigitsWithoutBranches<kMaxDigits, 2>(
+          begin, end, value, digits, separators, style.pattern(), separator);
+    case 3:
+      return WriteGroupedDigitsWithoutBranches<kMaxDigits, 3>(
+          begin, end, value, digits, separators, style.pattern(), separator);
+    default:
+      return WriteGroupedDigitsWithoutBranches<kMaxDigits, 4>(
+          begin, end, value, digits, separators, style.pattern(), separator);
+  }
+}
+
 // The magnitude of `value` in the unsigned type of its width; the most
 // negative value included.
 template <class Integer>
@@ -383,6 +645,22 @@ constexpr std::size_t MaxGroupedLength(const Style& style = kEnglish) noexcept {
 
 namespace detail {
 
+// Style::SeparatorCount for the thousands and Indian patterns, as arithmetic:
+// a branch on whether there are separators at all would be a coin toss.
+GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(const Style& style,
+                                                         int digits) noexcept {
+  if (style.pattern() != Pattern::kThousands &&
+      style.pattern() != Pattern::kIndian) {
+    return style.SeparatorCount(digits);
+  }
+  // Below four digits both counts are 0 or 1 and are multiplied by 0.
+  const int groups =
+      style.pattern() == Pattern::kIndian
+          ? digits / 2 - 1
+          : static_cast<int>(static_cast<unsigned>(digits - 1) / 3);
+  return Choose(digits - 3 >= style.min_grouping_digits(), groups, 0);
+}
+
 // What a grouped integer's text is made of, measured before it is written.
 template <class Integer>
 struct GroupedLayout {
@@ -392,7 +670,7 @@ struct GroupedLayout {
       : negative(IsNegative(value)),
         magnitude(static_cast<Working>(Magnitude(value))),
         digits(DigitCount(magnitude)),
-        separators(style.SeparatorCount(digits)),
+        separators(SeparatorCountWithoutBranches(style, digits)),
         length((negative ? 1u : 0u) + static_cast<std::size_t>(digits) +
                static_cast<std::size_t>(separators) *
                    style.separator().size()) {}
@@ -402,6 +680,21 @@ struct GroupedLayout {
     char* begin = WriteGroupedDigits(end, magnitude, digits, separators, style);
     if (negative) *--begin = '-';
     return begin;
+  }
+
+  // Writes the whole text into [first, end), and nothing else.
+  GROUPING_ALWAYS_INLINE void WriteInto(char* first, char* end,
+                                        const Style& style) const noexcept {
+    if constexpr (sizeof(Working) <= 8 && kLittleEndian) {
+      // Overwritten by the first digit when there is no sign: no branch.
+      *first = '-';
+      WriteGroupedDigitsWithoutBranches<MaxDigits<Integer>()>(
+          first + (negative ? 1 : 0), end, magnitude, digits, separators,
+          style);
+    } else {
+      static_cast<void>(first);
+      Write(end, style);
+    }
   }
 
   // The same, with kFourGroupsRoom bytes of the caller's own before the text.
@@ -420,29 +713,6 @@ struct GroupedLayout {
   std::size_t length;
 };
 
-// Copies `size` bytes, 1 to 16, with two overlapping stores of the widest
-// size that fits: a few branches instead of a call.
-GROUPING_ALWAYS_INLINE void CopyShortText(char* to, const char* from,
-                                          std::size_t size) noexcept {
-  if (size >= 8) {
-    std::uint64_t front, back;
-    std::memcpy(&front, from, 8);
-    std::memcpy(&back, from + size - 8, 8);
-    std::memcpy(to, &front, 8);
-    std::memcpy(to + size - 8, &back, 8);
-  } else if (size >= 4) {
-    std::uint32_t front, back;
-    std::memcpy(&front, from, 4);
-    std::memcpy(&back, from + size - 4, 4);
-    std::memcpy(to, &front, 4);
-    std::memcpy(to + size - 4, &back, 4);
-  } else {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
 }  // namespace detail
 
 // `value` in decimal, a '-' in front when negative, its digits grouped in
@@ -450,7 +720,7 @@ GROUPING_ALWAYS_INLINE void CopyShortText(char* to, const char* from,
 // {last, errc::value_too_large} when [first, last) is too small, and nothing
 // at or past `last` is ever written.
 template <class Integer, detail::EnableIfInteger<Integer> = 0>
-inline std::to_chars_result GroupedToChars(
+GROUPING_ALWAYS_INLINE std::to_chars_result GroupedToChars(
     char* first, char* last, Integer value,
     const Style& style = kEnglish) noexcept {
   const detail::GroupedLayout<Integer> layout(value, style);
@@ -458,16 +728,7 @@ inline std::to_chars_result GroupedToChars(
     return {last, std::errc::value_too_large};
   }
   char* const end = first + layout.length;
-  if (detail::FitsFourGroups(layout.magnitude, layout.digits, layout.separators,
-                             style)) {
-    // Made whole in a buffer of our own, then copied: no loop on the length.
-    char scratch[detail::kFourGroupsRoom + 1];
-    detail::CopyShortText(first,
-                          layout.WriteWithRoom(scratch + sizeof scratch, style),
-                          layout.length);
-  } else {
-    layout.Write(end, style);
-  }
+  layout.WriteInto(first, end, style);
   return {end, std::errc{}};
 }
 

@@ -332,10 +332,10 @@ TEST(EntryPoints, MaxFloatLengthsFitTheLongestTexts) {
   // The figures a caller meets first.
   EXPECT_EQ(grouping::Shortest(-std::numeric_limits<double>::max()).size(),
             412u);
-  EXPECT_EQ(grouping::Fixed(-std::numeric_limits<double>::max(), 2,
-                            grouping::kFrench)
-                .size(),
-            619u);
+  EXPECT_EQ(
+      grouping::Fixed(-std::numeric_limits<double>::max(), 2, grouping::kFrench)
+          .size(),
+      619u);
   EXPECT_THROW(grouping::MaxFixedLength<double>(-1), std::invalid_argument);
 }
 
@@ -361,6 +361,59 @@ TEST(EntryPoints, RandomWideIntegersAndMinimumGroupingEqualTheReference) {
     if (magnitude >> 127 == 0) {
       ASSERT_EQ(grouping::Grouped(-static_cast<Int128>(magnitude), style),
                 magnitude == 0 ? "0" : "-" + digits);
+    }
+  }
+}
+
+// Into a buffer of exactly the text's size with guards on both sides: the
+// text and not a byte more, for every count of digits, both signs, every
+// separator size, both patterns and every minimum grouping.
+template <typename Integer>
+void ExpectEveryDigitCountInItsOwnBytes(const Style& style,
+                                        std::mt19937_64& rng) {
+  constexpr std::size_t kGuard = 16;
+  const auto max = static_cast<Uint128>(MaxOf<Integer>());
+  Uint128 low = 1;
+  for (int digits = 1; low <= max; ++digits, low *= 10) {
+    const Uint128 high = std::min<Uint128>(low * 10 - 1, max);
+    for (Uint128 magnitude :
+         {low, high, low + static_cast<Uint128>(rng()) % (high - low + 1)}) {
+      if (digits == 1) magnitude -= 1;
+      for (const bool negative : {false, true}) {
+        if (negative && MinOf<Integer>() == 0) continue;
+        const auto value = static_cast<Integer>(
+            negative ? static_cast<Uint128>(0) - magnitude : magnitude);
+        const std::string expected = ReferenceGrouped(value, style);
+        std::string buffer(kGuard + expected.size() + kGuard, '#');
+        char* const first = buffer.data() + kGuard;
+        const auto result = grouping::GroupedToChars(
+            first, first + expected.size(), value, style);
+        ASSERT_EQ(result.ec, std::errc{}) << expected;
+        ASSERT_EQ(buffer, std::string(kGuard, '#') + expected +
+                              std::string(kGuard, '#'));
+      }
+    }
+  }
+}
+
+TEST(EntryPoints, EveryDigitCountIntoABufferOfItsSize) {
+  std::mt19937_64 rng(20261223);
+  for (const Style& style :
+       {grouping::kEnglish, grouping::kFrench, grouping::kIndian,
+        grouping::kPlain, Style("\u00b7", "."), kFourByteSeparator,
+        kFourBytesIndian, kMinimumTwo, Style("_", ".", Pattern::kThousands, 3),
+        Style("\u00b7", ",", Pattern::kIndian, 2), kMinimumThreeIndian,
+        Style(",", ".", grouping::Grouping{4}),
+        Style("\u202f", ".", grouping::Grouping{2, 2, 2, 3}),
+        Style("\U0001f600", ".", grouping::Grouping{1})}) {
+    for (int round = 0; round < 20; ++round) {
+      ExpectEveryDigitCountInItsOwnBytes<signed char>(style, rng);
+      ExpectEveryDigitCountInItsOwnBytes<unsigned short>(style, rng);
+      ExpectEveryDigitCountInItsOwnBytes<int>(style, rng);
+      ExpectEveryDigitCountInItsOwnBytes<unsigned>(style, rng);
+      ExpectEveryDigitCountInItsOwnBytes<long long>(style, rng);
+      ExpectEveryDigitCountInItsOwnBytes<unsigned long long>(style, rng);
+      ExpectEveryDigitCountInItsOwnBytes<Int128>(style, rng);
     }
   }
 }

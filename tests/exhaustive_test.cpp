@@ -1,9 +1,12 @@
-// IntString against printf for all 4,294,967,296 values, on every core.
+// IntString against printf for all 4,294,967,296 values, on every core, and
+// GroupedToChars into a buffer of exactly the text's size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -12,7 +15,7 @@
 
 namespace {
 
-TEST(Exhaustive, IntStringEqualsPrintfForEveryValue) {
+TEST(Exhaustive, IntStringAndGroupedToCharsEqualPrintfForEveryValue) {
   if (!testing_support::OracleLocale().available()) {
     GTEST_SKIP() << testing_support::kMissingOracleLocale;
   }
@@ -29,7 +32,13 @@ TEST(Exhaustive, IntStringEqualsPrintfForEveryValue) {
       std::uint64_t found = 0;
       for (std::uint64_t v = t; v < kValues; v += threads) {
         const auto n = static_cast<std::uint32_t>(v);
-        if (grouping::IntString(n) != testing_support::PrintfGrouped(n)) {
+        const std::string expected = testing_support::PrintfGrouped(n);
+        char buffer[grouping::MaxGroupedLength<std::uint32_t>()];
+        const auto result =
+            grouping::GroupedToChars(buffer, buffer + expected.size(), n);
+        if (grouping::IntString(n) != expected ||
+            std::string_view(buffer, static_cast<std::size_t>(
+                                         result.ptr - buffer)) != expected) {
           if (found++ == 0) {
             std::uint64_t seen = first_mismatch.load();
             while (v < seen && !first_mismatch.compare_exchange_weak(seen, v)) {

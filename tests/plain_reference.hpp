@@ -15,17 +15,17 @@ inline std::string InsertSeparators(std::string_view digits,
                                     const grouping::Style& style) {
   const auto count = static_cast<int>(digits.size());
   if (style.pattern() == grouping::Pattern::kNone ||
-      count - 3 < style.min_grouping_digits()) {
+      count - style.GroupSize(0) < style.min_grouping_digits()) {
     return std::string(digits);
   }
   std::string reversed;
-  int group = 3;
+  int index = 0;
   int in_group = 0;
   for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
-    if (in_group == group) {
+    if (in_group == style.GroupSize(index)) {
       reversed.append(style.separator().rbegin(), style.separator().rend());
       in_group = 0;
-      if (style.pattern() == grouping::Pattern::kIndian) group = 2;
+      ++index;
     }
     reversed += *digit;
     ++in_group;
