@@ -693,7 +693,7 @@ struct GroupedLayout {
                                         const Style& style) const noexcept {
     if constexpr (sizeof(Working) <= 8 && kLittleEndian) {
       // Overwritten by the first digit when there is no sign: no branch.
-      *first = '-';
+      if constexpr (IntegerTraits<Integer>::kSigned) *first = '-';
       WriteGroupedDigitsWithoutBranches<MaxDigits<Integer>()>(
           first + (negative ? 1 : 0), end, magnitude, digits, separators,
           style);
