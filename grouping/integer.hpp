@@ -512,20 +512,26 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   char discard[8];
   const bool fits = separators > 0;
   char* const window_end = Choose(fits, end, discard + sizeof discard);
-  const std::ptrdiff_t window =
-      Choose(fits, end - begin, std::ptrdiff_t{sizeof discard});
-  // A group of three bytes (Indian pairs with a one-byte separator) is
-  // stored as four, and one of seven as eight, in one store instead of two:
-  // the byte or two past it are overwritten by the group after it, stored
-  // later. Stored at the text's start, it still fits, since a text with a
-  // separator has at least kFirst + 1 bytes.
-  constexpr std::size_t kWide = kNext <= 4 ? 4 : 8;
-  constexpr std::size_t kStore = kFirst + 1 >= kWide ? kWide : kNext;
+  // Every group after the first is stored in one store instead of two, as
+  // a 4- or 8-byte word: the bytes past it are overwritten by the group
+  // after it, stored later, and the store ends before the first group
+  // starts (kFirst + kNext >= kStore). Such a group is in the text only when
+  // there are two separators, and a text with two is at least kFirst +
+  // kNext + 1 >= kStore bytes long, so a group clamped to its start still
+  // ends inside it; with fewer, the groups go to `discard` whole.
+  constexpr std::size_t kStore = kNext <= 4 ? 4 : 8;
+  static_assert(kFirst + kNext >= static_cast<std::ptrdiff_t>(kStore) &&
+                kNext <= 8);
+  const bool wide_fits = separators > 1;
+  char* const wide_end = Choose(wide_fits, end, discard + sizeof discard);
+  const std::ptrdiff_t wide_window =
+      Choose(wide_fits, end - begin, std::ptrdiff_t{sizeof discard});
   GROUPING_UNROLL
   for (int i = kMaxSeparators - 1; i > 0; --i) {
     const std::ptrdiff_t offset = kFirst + (i * kNext);
-    StoreLowBytes<kStore>(window_end - Choose(offset < window, offset, window),
-                          groups[i]);
+    StoreLowBytes<kStore>(
+        wide_end - Choose(offset < wide_window, offset, wide_window),
+        groups[i]);
   }
   if constexpr (kMaxSeparators > 0) {
     StoreLowBytes<kFirst>(window_end - kFirst, groups[0]);
@@ -687,7 +693,7 @@ struct GroupedLayout {
                                         const Style& style) const noexcept {
     if constexpr (sizeof(Working) <= 8 && kLittleEndian) {
       // Overwritten by the first digit when there is no sign: no branch.
-      *first = '-';
+      if constexpr (IntegerTraits<Integer>::kSigned) *first = '-';
       WriteGroupedDigitsWithoutBranches<MaxDigits<Integer>()>(
           first + (negative ? 1 : 0), end, magnitude, digits, separators,
           style);
