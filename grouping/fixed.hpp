@@ -171,12 +171,19 @@ GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
   const std::uint64_t whole = DividePowerOf10(scaled, decimals);
   const int digits = DigitCount(whole);
   const int separators = style.SeparatorCount(digits);
-  if (!FitsShortText(whole, digits, separators, decimals, style)) return false;
-  text.Make(parts.negative, whole, digits, separators,
-            (scaled - whole * kPowersOf10[decimals]) *
-                kPowersOf10[kShortTextDecimals - decimals],
-            decimals, style);
-  return true;
+  const std::uint64_t thousandths = (scaled - whole * kPowersOf10[decimals]) *
+                                    kPowersOf10[kShortTextDecimals - decimals];
+  if (FitsShortText(whole, digits, separators, decimals, style)) {
+    text.Make(parts.negative, whole, digits, separators, thousandths, decimals,
+              style);
+    return true;
+  }
+  if (FitsWideText(whole, digits, separators, style)) {
+    text.MakeWide(parts.negative, whole, digits, separators, thousandths,
+                  decimals, style);
+    return true;
+  }
+  return false;
 }
 
 // Every other double or float.
@@ -274,8 +281,8 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
       }
-      detail::CopyText<detail::ShortText::kMaxLength>(first, text.begin,
-                                                      text.length);
+      detail::CopyText<detail::ShortText::kMaxWideLength>(first, text.begin,
+                                                          text.length);
       return {first + text.length, std::errc{}};
     }
     return detail::GeneralFixedToChars(first, last, value, decimals, style);
