@@ -148,7 +148,11 @@ GROUPING_ALWAYS_INLINE bool FitsWideText(std::uint64_t whole, int digits,
       every_group = digits <= 3 ? 0 : -1;
       break;
   }
-  return whole < kShortTextLimit && separators == every_group;
+  // Without a minimum, both patterns always have every group.
+  const bool every =
+      style.min_grouping_digits() == 1 && style.pattern() != Pattern::kNone &&
+      style.pattern() != Pattern::kOther;
+  return whole < kShortTextLimit && (every || separators == every_group);
 #else
   static_cast<void>(whole);
   static_cast<void>(digits);
@@ -303,34 +307,42 @@ struct ShortText {
     char* const point = bytes + kWidePoint;
     const std::size_t sep_size = style.separator().size();
     const std::uint64_t separator = SmallTextWord(style.separator());
-    const std::uint64_t high = whole / 1000;  // below 10^9
-    const std::uint64_t group0 = whole - high * 1000;
+    // Split in halves first, as in StoreFourGroups, for a shorter chain of
+    // dependent divisions.
     if (style.pattern() == Pattern::kIndian) {
       // Five pairs, the leftmost of one digit, then the last three.
+      const std::uint64_t upper = whole / 10000000;  // the top 5 digits
+      const std::uint64_t lower = whole - upper * 10000000;
+      const std::uint64_t pair4 = upper / 10000;
+      const std::uint64_t pairs32 = upper - pair4 * 10000;
+      const std::uint64_t pair3 = pairs32 / 100;
+      const std::uint64_t pair1 = lower / 100000;
+      const std::uint64_t rest = lower - pair1 * 100000;
+      const std::uint64_t pair0 = rest / 1000;
       const std::size_t width = sep_size + 2;
       char* at = point - (sep_size + 3) - 5 * width;
-      const std::uint64_t upper = high / 10000;  // below 10^5
-      const std::uint64_t lower = high - upper * 10000;
-      const std::uint64_t pair3 = upper / 100 - upper / 10000 * 100;
-      const std::uint64_t pair1 = lower / 100;
-      StoreLeadAndDigits(at, separator, sep_size, upper / 10000, 2);
+      StoreLeadAndDigits(at, separator, sep_size, pair4, 2);
       StoreLeadAndDigits(at += width, separator, sep_size, pair3, 2);
-      StoreLeadAndDigits(at += width, separator, sep_size, upper % 100, 2);
-      StoreLeadAndDigits(at += width, separator, sep_size, pair1, 2);
       StoreLeadAndDigits(at += width, separator, sep_size,
-                         lower - pair1 * 100, 2);
+                         pairs32 - pair3 * 100, 2);
+      StoreLeadAndDigits(at += width, separator, sep_size, pair1, 2);
+      StoreLeadAndDigits(at += width, separator, sep_size, pair0, 2);
+      StoreLeadAndDigits(at += width, separator, sep_size, rest - pair0 * 1000,
+                         3);
     } else {
+      const std::uint64_t high = whole / 1000000;
+      const std::uint64_t low = whole - high * 1000000;
+      const std::uint64_t group3 = high / 1000;
+      const std::uint64_t group1 = low / 1000;
       const std::size_t width = sep_size + 3;
       char* at = point - 4 * width;
-      const std::uint64_t group3 = high / 1000000;
-      const std::uint64_t rest = high - group3 * 1000000;
-      const std::uint64_t group2 = rest / 1000;
       StoreLeadAndDigits(at, separator, sep_size, group3, 3);
-      StoreLeadAndDigits(at += width, separator, sep_size, group2, 3);
       StoreLeadAndDigits(at += width, separator, sep_size,
-                         rest - group2 * 1000, 3);
+                         high - group3 * 1000, 3);
+      StoreLeadAndDigits(at += width, separator, sep_size, group1, 3);
+      StoreLeadAndDigits(at += width, separator, sep_size, low - group1 * 1000,
+                         3);
     }
-    StoreLeadAndDigits(point - (sep_size + 3), separator, sep_size, group0, 3);
     const std::size_t point_size = style.point().size();
     StoreLeadAndDigits(point, SmallTextWord(style.point()), point_size,
                        thousandths, 3);

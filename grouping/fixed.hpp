@@ -4,8 +4,9 @@
 // Most calls take a fast path here: a double of up to 19 decimals whose
 // scaled value fits 64 bits is rounded exactly with one 64- or 128-bit
 // multiplication. The most common of them, up to three decimals below 10^12
-// in a style with one-byte characters that groups by thousands, is inlined
-// at the call whole and made without a loop; the others are out of line.
+// in a style that groups by thousands or the Indian way (separator and point
+// of up to 4 bytes), is inlined at the call whole and made without a loop;
+// the others are out of line.
 // Everything else takes the exact general path in fixed.cpp.
 #pragma once
 
@@ -152,7 +153,8 @@ GROUPING_ALWAYS_INLINE char* WriteScaled(char* end, const ScaledText& text,
 // The most common call, whole in a few dozen instructions: a double of at
 // least 2^-11 and below 2^52 (so that value == significand / 2^shift with
 // 0 < shift < 64), up to three decimals, a result below 10^12 and a style
-// ShortText writes. Then significand * 10^decimals < 2^53 * 2^10 fits 64
+// ShortText writes: with Make for one-byte characters in thousands (the
+// commonest, kept as short as it was), with MakeWide for the others. Then significand * 10^decimals < 2^53 * 2^10 fits 64
 // bits, and it divided by 2^shift, rounded to the nearest integer with ties
 // to even, is exactly what printf rounds the binary value to: the remainder
 // tells a tie from a near-tie without error. False for everything else.
