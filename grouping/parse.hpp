@@ -154,6 +154,84 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
   return scan;
 }
 
+// Whether the style is the commonest shape, for which ScanThousands reads.
+GROUPING_ALWAYS_INLINE bool ReadsAsThousands(const Style& style,
+                                             Leniency leniency) noexcept {
+  return style.separator().size() == 1 &&
+         style.pattern() == Pattern::kThousands &&
+         style.min_grouping_digits() == 1 &&
+         !(leniency == Leniency::kLenient && IsSpace(style.separator()));
+}
+
+// The commonest style whole (ReadsAsThousands: a one-byte separator,
+// groups of three, min_grouping_digits 1), a group per 4-byte load. Grouped
+// writes 1 to 3 digits and then only groups of the separator and three
+// digits, so text of that shape, with nothing after it that goes on with the
+// number, is a number as Grouped writes it: strict reading need not check its
+// separators, and lenient reading reads it the same. Digits without
+// separators are read one by one. Returns false for other text at `text`
+// (which is at a digit), for the general scan; `scan` is then not to be used.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE bool ScanThousands(
+    const char* text, const char* last, char separator,
+    IntegerDigits<Accumulator>& scan) noexcept {
+  const char* const begin = text;
+  Accumulator value = static_cast<unsigned char>(*text++) - unsigned{'0'};
+  // Written out: GCC at -O2 keeps a two-step loop's counter.
+  if (text != last && IsAsciiDigit(*text)) {
+    value = static_cast<Accumulator>(
+        value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
+    if (text != last && IsAsciiDigit(*text)) {
+      value = static_cast<Accumulator>(
+          value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
+    }
+  }
+  std::size_t separators = 0;
+  if (text != last && IsAsciiDigit(*text)) {
+    // Four digits or more: a number without separators, or one for the
+    // general scan if a separator follows.
+    for (; text != last; ++text) {
+      const unsigned digit = static_cast<unsigned char>(*text) - unsigned{'0'};
+      if (digit > 9) break;
+      value = static_cast<Accumulator>(value * 10 + digit);
+    }
+  } else {
+    const auto byte = static_cast<unsigned char>(separator);
+    while (last - text >= 4) {
+      std::uint32_t word;
+      std::memcpy(&word, text, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      word = __builtin_bswap32(word);
+#endif
+      // Zero for the separator and three digits; the digit bytes' high
+      // nibbles are checked before and after adding 6, which carries only
+      // out of a byte whose high nibble the first check already refuses.
+      const std::uint32_t wrong =
+          ((word & 0xf0f0f0ffu) ^ (0x30303000u | byte)) |
+          (((word + 0x06060600u) & 0xf0f0f000u) ^ 0x30303000u);
+      if (wrong != 0) break;
+      const std::uint32_t bcd = word >> 8 & 0x000f0f0fu;
+      const unsigned group =
+          (bcd & 0x0fu) * 100 + ((bcd >> 8) & 0x0fu) * 10 + (bcd >> 16);
+      value = static_cast<Accumulator>(value * 1000 + group);
+      ++separators;
+      text += 4;
+    }
+  }
+  // A digit, or a separator and a digit, would go on with the number in
+  // another shape: a group too long or too short.
+  if (text != last &&
+      (IsAsciiDigit(*text) ||
+       (*text == separator && last - text >= 2 && IsAsciiDigit(text[1])))) {
+    return false;
+  }
+  scan.end = text;
+  scan.digits = static_cast<std::size_t>(text - begin) - separators;
+  scan.separators = separators;
+  scan.value = value;
+  return true;
+}
+
 // Beyond any text a program holds; SeparatorCount takes an int.
 inline int ClampedDigits(std::size_t digits) noexcept {
   return digits > static_cast<std::size_t>(INT_MAX) ? INT_MAX
@@ -345,9 +423,14 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
   if (text == last) return {first, std::errc::invalid_argument};
   if (!IsAsciiDigit(*text))
     return ReadSpecial(first, text, last, negative, value);
-  const auto scan =
-      ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
-  if (leniency == Leniency::kStrict &&
+  IntegerDigits<std::uint64_t> scan;
+  const bool as_thousands =
+      ReadsAsThousands(style, leniency) &&
+      ScanThousands(text, last, style.separator()[0], scan);
+  if (!as_thousands) {
+    scan = ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
+  }
+  if (leniency == Leniency::kStrict && !as_thousands &&
       !SeparatorsAsGrouped(scan, text, style)) {
     return {first, std::errc::invalid_argument};
   }
@@ -432,13 +515,19 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
   if (text == last || !IsAsciiDigit(*text)) {
     return {first, std::errc::invalid_argument};
   }
-  const auto scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
+  IntegerDigits<Accumulator> scan;
+  const bool as_thousands =
+      !kLong && ReadsAsThousands(style, leniency) &&
+      ScanThousands(text, last, style.separator()[0], scan);
+  if (!as_thousands) {
+    scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
+  }
   if constexpr (!kLong) {
     if (scan.digits > kExactDigits + 1) {
       return ReadLongInteger(first, last, value, style, leniency);
     }
   }
-  if (leniency == Leniency::kStrict &&
+  if (leniency == Leniency::kStrict && !as_thousands &&
       !SeparatorsAsGrouped<Accumulator, kLong>(scan, text, style)) {
     return {first, std::errc::invalid_argument};
   }

@@ -1,6 +1,4 @@
-// Formatting into fmt's buffers allocates nothing of its own. A replaced
-// operator new counts every allocation of the program, hence a program of its
-// own.
+// Formatting into fmt's buffers allocates nothing of its own.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,34 +8,8 @@
 #include <new>
 #include <string>
 
+#include "counted_allocations.hpp"
 #include "grouping/fmt.hpp"
-
-namespace {
-
-std::size_t allocations = 0;
-
-void* Allocate(std::size_t size) {
-  ++allocations;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
