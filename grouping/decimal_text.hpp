@@ -127,6 +127,64 @@ GROUPING_ALWAYS_INLINE bool FitsShortText(std::uint64_t whole, int digits,
          FitsGroupsOfThree(whole, digits, separators, style);
 }
 
+// Whether ShortText::MakeWide writes these integer digits (below 10^12) as
+// the style does: a separator and point of any size, and either every group
+// of the pattern present (thousands, or three then twos) or none at all.
+// Not a style whose minimum leaves out a separator the stores would put in.
+GROUPING_ALWAYS_INLINE bool FitsWideText(std::uint64_t whole, int digits,
+                                         int separators,
+                                         const Style& style) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  int every_group = -1;
+  switch (style.pattern()) {
+    case Pattern::kThousands:
+      every_group = (digits - 1) / 3;
+      break;
+    case Pattern::kIndian:
+      every_group = digits <= 3 ? 0 : 1 + (digits - 4) / 2;
+      break;
+    case Pattern::kNone:
+    case Pattern::kOther:
+      every_group = digits <= 3 ? 0 : -1;
+      break;
+  }
+  // Without a minimum, both patterns always have every group.
+  const bool every =
+      style.min_grouping_digits() == 1 && style.pattern() != Pattern::kNone &&
+      style.pattern() != Pattern::kOther;
+  return whole < kShortTextLimit && (every || separators == every_group);
+#else
+  static_cast<void>(whole);
+  static_cast<void>(digits);
+  static_cast<void>(separators);
+  static_cast<void>(style);
+  return false;
+#endif
+}
+
+// The up to four bytes of `text` in the low bytes of a word, the rest 0.
+// They are read whole: a Style keeps its separator and point in four bytes.
+GROUPING_ALWAYS_INLINE std::uint64_t SmallTextWord(
+    std::string_view text) noexcept {
+  std::uint32_t word;
+  std::memcpy(&word, text.data(), 4);
+  return word & ((std::uint64_t{1} << (8 * text.size())) - 1);
+}
+
+// `lead` (its low `lead_bytes` bytes) followed by the last `count` of the
+// three digits of `three` (< 1000), stored as 8 bytes at `at`: the bytes past
+// them are overwritten by the next store.
+GROUPING_ALWAYS_INLINE void StoreLeadAndDigits(char* at, std::uint64_t lead,
+                                               std::size_t lead_bytes,
+                                               std::uint64_t three,
+                                               int count) noexcept {
+  std::uint32_t digits;
+  std::memcpy(&digits, kDigits.entries[three], 4);
+  const std::uint64_t word =
+      lead | std::uint64_t{digits >> (8 * (4 - count))} << (8 * lead_bytes);
+  std::memcpy(at, &word, 8);
+}
+
 #if defined(__SIZEOF_INT128__)
 // floor(n / 10^d) for n < 2^63 and d <= 19 without a division, and without a
 // branch when d is not a constant: n * m / 2^shift with
@@ -203,11 +261,19 @@ GROUPING_ALWAYS_INLINE char* SignedStart(char* point, bool negative,
 struct ShortText {
   // A sign, 12 digits with 3 separators, the point and 3 decimals.
   static constexpr std::size_t kMaxLength = 1 + 15 + 1 + 3;
+  // The same with MakeWide: 12 digits with up to 5 separators of 4 bytes, a
+  // point of 4 bytes.
+  static constexpr std::size_t kMaxWideLength = 1 + 12 + 5 * 4 + 4 + 3;
 
-  // A sign, four groups with their separators, the point and three decimals;
-  // at least 15 bytes from any start, so that a string can be made from it
-  // with a copy of constant size.
-  char bytes[1 + 16 + 4 + 15];
+  // Make: a sign, four groups with their separators, the point and three
+  // decimals; at least 15 bytes from any start, so that a string can be made
+  // from it with a copy of constant size.
+  static constexpr std::size_t kShortBytes = 1 + 16 + 4 + 15;
+  // MakeWide: the six groups of three then twos with 4-byte separators (37
+  // bytes) before the point, the 8-byte store of the point and decimals and
+  // 15 bytes readable from any start behind it.
+  static constexpr std::size_t kWidePoint = 40;
+  char bytes[kWidePoint + 16];
   const char* begin;
   std::size_t length;
 
@@ -222,10 +288,70 @@ struct ShortText {
         LeadAndThreeDigits(thousandths, style.point()[0]);
     std::memcpy(point, &fraction, 4);
     std::memset(point + 4, 0,
-                sizeof bytes - static_cast<std::size_t>(point + 4 - bytes));
+                kShortBytes - static_cast<std::size_t>(point + 4 - bytes));
     begin = SignedStart(point, negative, digits, separators);
     length = static_cast<std::size_t>(point - begin) +
              (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
+  }
+
+  // The same for a style FitsWideText accepts: separator and point of 0 to
+  // 4 bytes, groups of three or three then twos. Each group is stored with
+  // its separator in front as one 8-byte word, from the leftmost on, each
+  // store's spare bytes overwritten by the next; the point and decimals go
+  // last. The leftmost group's separator and leading zeros fall before the
+  // start, as in Make, which is right as long as every group is there.
+  GROUPING_ALWAYS_INLINE void MakeWide(bool negative, std::uint64_t whole,
+                                       int digits, int separators,
+                                       std::uint64_t thousandths, int decimals,
+                                       const Style& style) noexcept {
+    char* const point = bytes + kWidePoint;
+    const std::size_t sep_size = style.separator().size();
+    const std::uint64_t separator = SmallTextWord(style.separator());
+    // Split in halves first, as in StoreFourGroups, for a shorter chain of
+    // dependent divisions.
+    if (style.pattern() == Pattern::kIndian) {
+      // Five pairs, the leftmost of one digit, then the last three.
+      const std::uint64_t upper = whole / 10000000;  // the top 5 digits
+      const std::uint64_t lower = whole - upper * 10000000;
+      const std::uint64_t pair4 = upper / 10000;
+      const std::uint64_t pairs32 = upper - pair4 * 10000;
+      const std::uint64_t pair3 = pairs32 / 100;
+      const std::uint64_t pair1 = lower / 100000;
+      const std::uint64_t rest = lower - pair1 * 100000;
+      const std::uint64_t pair0 = rest / 1000;
+      const std::size_t width = sep_size + 2;
+      char* at = point - (sep_size + 3) - 5 * width;
+      StoreLeadAndDigits(at, separator, sep_size, pair4, 2);
+      StoreLeadAndDigits(at += width, separator, sep_size, pair3, 2);
+      StoreLeadAndDigits(at += width, separator, sep_size,
+                         pairs32 - pair3 * 100, 2);
+      StoreLeadAndDigits(at += width, separator, sep_size, pair1, 2);
+      StoreLeadAndDigits(at += width, separator, sep_size, pair0, 2);
+      StoreLeadAndDigits(at += width, separator, sep_size, rest - pair0 * 1000,
+                         3);
+    } else {
+      const std::uint64_t high = whole / 1000000;
+      const std::uint64_t low = whole - high * 1000000;
+      const std::uint64_t group3 = high / 1000;
+      const std::uint64_t group1 = low / 1000;
+      const std::size_t width = sep_size + 3;
+      char* at = point - 4 * width;
+      StoreLeadAndDigits(at, separator, sep_size, group3, 3);
+      StoreLeadAndDigits(at += width, separator, sep_size,
+                         high - group3 * 1000, 3);
+      StoreLeadAndDigits(at += width, separator, sep_size, group1, 3);
+      StoreLeadAndDigits(at += width, separator, sep_size, low - group1 * 1000,
+                         3);
+    }
+    const std::size_t point_size = style.point().size();
+    StoreLeadAndDigits(point, SmallTextWord(style.point()), point_size,
+                       thousandths, 3);
+    std::memset(point + 8, 0, sizeof bytes - kWidePoint - 8);
+    begin = SignedStart(point, negative, digits,
+                        separators * static_cast<int>(sep_size));
+    length = static_cast<std::size_t>(point - begin) +
+             (decimals > 0 ? point_size + static_cast<std::size_t>(decimals)
+                           : 0u);
   }
 };
 

@@ -4,8 +4,9 @@
 // Most calls take a fast path here: a double of up to 19 decimals whose
 // scaled value fits 64 bits is rounded exactly with one 64- or 128-bit
 // multiplication. The most common of them, up to three decimals below 10^12
-// in a style with one-byte characters that groups by thousands, is inlined
-// at the call whole and made without a loop; the others are out of line.
+// in a style that groups by thousands or the Indian way (separator and point
+// of up to 4 bytes), is inlined at the call whole and made without a loop;
+// the others are out of line.
 // Everything else takes the exact general path in fixed.cpp.
 #pragma once
 
@@ -152,7 +153,8 @@ GROUPING_ALWAYS_INLINE char* WriteScaled(char* end, const ScaledText& text,
 // The most common call, whole in a few dozen instructions: a double of at
 // least 2^-11 and below 2^52 (so that value == significand / 2^shift with
 // 0 < shift < 64), up to three decimals, a result below 10^12 and a style
-// ShortText writes. Then significand * 10^decimals < 2^53 * 2^10 fits 64
+// ShortText writes: with Make for one-byte characters in thousands (the
+// commonest, kept as short as it was), with MakeWide for the others. Then significand * 10^decimals < 2^53 * 2^10 fits 64
 // bits, and it divided by 2^shift, rounded to the nearest integer with ties
 // to even, is exactly what printf rounds the binary value to: the remainder
 // tells a tie from a near-tie without error. False for everything else.
@@ -171,12 +173,19 @@ GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
   const std::uint64_t whole = DividePowerOf10(scaled, decimals);
   const int digits = DigitCount(whole);
   const int separators = style.SeparatorCount(digits);
-  if (!FitsShortText(whole, digits, separators, decimals, style)) return false;
-  text.Make(parts.negative, whole, digits, separators,
-            (scaled - whole * kPowersOf10[decimals]) *
-                kPowersOf10[kShortTextDecimals - decimals],
-            decimals, style);
-  return true;
+  const std::uint64_t thousandths = (scaled - whole * kPowersOf10[decimals]) *
+                                    kPowersOf10[kShortTextDecimals - decimals];
+  if (FitsShortText(whole, digits, separators, decimals, style)) {
+    text.Make(parts.negative, whole, digits, separators, thousandths, decimals,
+              style);
+    return true;
+  }
+  if (FitsWideText(whole, digits, separators, style)) {
+    text.MakeWide(parts.negative, whole, digits, separators, thousandths,
+                  decimals, style);
+    return true;
+  }
+  return false;
 }
 
 // Every other double or float.
@@ -274,8 +283,8 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
       }
-      detail::CopyText<detail::ShortText::kMaxLength>(first, text.begin,
-                                                      text.length);
+      detail::CopyText<detail::ShortText::kMaxWideLength>(first, text.begin,
+                                                          text.length);
       return {first + text.length, std::errc{}};
     }
     return detail::GeneralFixedToChars(first, last, value, decimals, style);

@@ -35,6 +35,7 @@ const Style kFourByteSeparator{"\xf0\x9f\x98\x80", "\xe2\x80\xa4"};
 const Style kFourBytesIndian{"\xf0\x9f\x98\x80", "\xf0\x9f\x99\x82",
                              Pattern::kIndian};
 const Style kMinimumTwo{".", ",", Pattern::kThousands, 2};
+const Style kFourBytesEach{"\xf0\x9f\x98\x80", "\xf0\x9f\x99\x82"};
 const Style kMinimumThreeIndian{",", ".", Pattern::kIndian, 3};
 
 // One conversion through both of its entry points.
@@ -474,14 +475,29 @@ TEST(EntryPoints, ShortestOfRandomDoublesAndFloatsEqualsToChars) {
 }
 
 // Values of up to three decimals, money above all, take a fast path of
-// their own: they, their neighbours, the halfway points between such values
-// and the powers of two (whose lower neighbour is nearer) are written as
-// std::to_chars writes them, with and without a precision, in every buffer.
+// their own in every named style and in any of separators and points of one
+// to four bytes: they, their neighbours, the halfway points between such
+// values and the powers of two (whose lower neighbour is nearer) are written
+// as std::to_chars writes them, with and without a precision, in every
+// buffer.
 TEST(EntryPoints, FewDecimalsAndTheirNeighboursEqualToChars) {
   std::mt19937_64 rng(20261226);
   std::uniform_real_distribution<double> decade(-4.0, 14.0);
-  const Style styles[] = {grouping::kEnglish, grouping::kGerman,
-                          grouping::kIndian, kMinimumTwo, kFourByteSeparator};
+  // 13 styles: prime to the 4 values made at a time and the 5 counts of
+  // decimals, so that each style gets every kind of value and count.
+  const Style styles[] = {grouping::kEnglish,
+                          grouping::kGerman,
+                          grouping::kFrench,
+                          grouping::kSwiss,
+                          grouping::kIndian,
+                          grouping::kUnderscore,
+                          grouping::kPlain,
+                          Style("\xc2\xa0", ","),
+                          kMinimumTwo,
+                          kFourByteSeparator,
+                          kFourBytesEach,
+                          kFourBytesIndian,
+                          kMinimumThreeIndian};
   std::vector<double> values;
   for (int i = 0; i < 20000; ++i) {
     const double scale = std::pow(10.0, i % 4);
