@@ -36,6 +36,24 @@ GROUPING_ALWAYS_INLINE bool IsAsciiDigit(char c) noexcept {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// Four bytes at `text`, the first in the lowest byte.
+GROUPING_ALWAYS_INLINE std::uint32_t LoadLittleEndian(
+    const char* text) noexcept {
+  std::uint32_t word;
+  std::memcpy(&word, text, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap32(word);
+#endif
+  return word;
+}
+
+// The value of the three ASCII digits in the low three bytes of `word`, the
+// first in the lowest byte.
+GROUPING_ALWAYS_INLINE unsigned ThreeDigits(std::uint32_t word) noexcept {
+  const std::uint32_t bcd = word & 0x000f0f0fu;
+  return (bcd & 0x0fu) * 100 + ((bcd >> 8) & 0x0fu) * 10 + (bcd >> 16);
+}
+
 // Whether `text` starts with `what` and a digit follows it.
 GROUPING_ALWAYS_INLINE bool StartsBeforeDigit(const char* text,
                                               const char* last,
@@ -124,20 +142,14 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
       const auto byte = static_cast<unsigned char>(separator[0]);
       const std::uint32_t pattern = std::uint32_t{byte} << 24 | 0x00303030u;
       while (last - text >= 5) {
-        std::uint32_t word;
-        std::memcpy(&word, text, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        word = __builtin_bswap32(word);
-#endif
+        const std::uint32_t word = LoadLittleEndian(text);
         // Nonzero unless: three digits, the separator, and a digit after it.
         const std::uint32_t wrong =
             ((word & 0xfff0f0f0u) ^ pattern) |
             (((word + 0x00060606u) & 0x00f0f0f0u) ^ 0x00303030u) |
             static_cast<std::uint32_t>(!IsAsciiDigit(text[4]));
         if (wrong != 0) break;
-        const std::uint32_t bcd = word & 0x000f0f0fu;
-        const unsigned group =
-            (bcd & 0x0fu) * 100 + ((bcd >> 8) & 0x0fu) * 10 + (bcd >> 16);
+        const unsigned group = ThreeDigits(word);
         value = static_cast<Accumulator>(value * 1000 + group);
         positions = positions << 3 | 1;
         digits += 3;
@@ -198,11 +210,7 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
   } else {
     const auto byte = static_cast<unsigned char>(separator);
     while (last - text >= 4) {
-      std::uint32_t word;
-      std::memcpy(&word, text, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-      word = __builtin_bswap32(word);
-#endif
+      const std::uint32_t word = LoadLittleEndian(text);
       // Zero for the separator and three digits; the digit bytes' high
       // nibbles are checked before and after adding 6, which carries only
       // out of a byte whose high nibble the first check already refuses.
@@ -210,9 +218,7 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
           ((word & 0xf0f0f0ffu) ^ (0x30303000u | byte)) |
           (((word + 0x06060600u) & 0xf0f0f000u) ^ 0x30303000u);
       if (wrong != 0) break;
-      const std::uint32_t bcd = word >> 8 & 0x000f0f0fu;
-      const unsigned group =
-          (bcd & 0x0fu) * 100 + ((bcd >> 8) & 0x0fu) * 10 + (bcd >> 16);
+      const unsigned group = ThreeDigits(word >> 8);
       value = static_cast<Accumulator>(value * 1000 + group);
       ++separators;
       text += 4;
