@@ -143,35 +143,37 @@ GROUPING_ALWAYS_INLINE int DigitCount(std::uint64_t value) noexcept {
   return kWideDigitCountTable.digits[width] + (carry ? 1 : 0);
 }
 
-// For each bit width of a 32-bit value, what added to the value puts its
-// count of digits in the high word: the width's count of digits, plus
-// 2^32 - 10^d where the width holds the power 10^d at which one more digit
-// starts. One addition instead of a multiplication and a comparison, which
-// shortens the chain that every later step of a writer waits for.
+// For each highest set bit of a 32-bit value, what added to the value puts
+// its count of digits in the high word: the count of digits of the smallest
+// value with that bit, plus 2^32 - 10^d where such values reach the power
+// 10^d at which one more digit starts. One addition instead of a
+// multiplication and a comparison, which shortens the chain that every later
+// step of a writer waits for.
 struct DigitCountTable {
-  std::uint64_t entries[33];
+  std::uint64_t entries[32];
   constexpr DigitCountTable() : entries() {
-    for (int width = 0; width <= 32; ++width) {
-      const std::uint64_t smallest =
-          width <= 1 ? 0 : std::uint64_t{1} << (width - 1);
-      const std::uint64_t largest = (std::uint64_t{1} << width) - 1;
+    for (int bit = 0; bit < 32; ++bit) {
+      const std::uint64_t smallest = bit == 0 ? 0 : std::uint64_t{1} << bit;
+      const std::uint64_t largest = (std::uint64_t{2} << bit) - 1;
       int digits = 1;
       std::uint64_t power = 10;
       while (power <= smallest) {
         power *= 10;
         ++digits;
       }
-      entries[width] = std::uint64_t(digits) << 32;
-      if (power <= largest) entries[width] += (std::uint64_t{1} << 32) - power;
+      entries[bit] = std::uint64_t(digits) << 32;
+      if (power <= largest) entries[bit] += (std::uint64_t{1} << 32) - power;
     }
   }
 };
 inline constexpr DigitCountTable kDigitCountTable{};
 
 GROUPING_ALWAYS_INLINE int DigitCount(std::uint32_t value) noexcept {
-  // 0 and 1 share a width, so that no branch is needed for 0.
+  // 0 and 1 share a bit, so that no branch is needed for 0. 63 ^ the count
+  // of leading zeros is the bit's index: one instruction on x86-64.
   const std::uint64_t entry =
-      kDigitCountTable.entries[64 - __builtin_clzll(std::uint64_t{value} | 1)];
+      kDigitCountTable
+          .entries[63 ^ __builtin_clzll(std::uint64_t{value} | 1)];
   return static_cast<int>((value + entry) >> 32);
 }
 
@@ -538,8 +540,194 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   }
   const char* lead_digits = kDigits.entries[static_cast<unsigned>(lead)];
   begin[0] = lead_digits[4 - leading];
-  char* const last_two = Choose(leading >= 2, begin + leading - 2, discard);
-  std::memcpy(last_two, lead_digits + 2, 2);
+  // As integers, so that no pointer is formed in front of the text.
+  const std::uintptr_t last_two = Choose(
+      leading >= 2,
+      reinterpret_cast<std::uintptr_t>(begin) +
+          static_cast<std::uintptr_t>(leading) - 2,
+      reinterpret_cast<std::uintptr_t>(discard));
+  std::memcpy(reinterpret_cast<char*>(last_two), lead_digits + 2, 2);
+}
+
+// Two choices `x >= kLimit ? if_at_least : otherwise` made on one comparison,
+// without a jump, as Choose.
+template <class T>
+struct TwoOf {
+  T first;
+  T second;
+};
+template <std::size_t kLimit, class T>
+GROUPING_ALWAYS_INLINE TwoOf<T> ChooseAtLeast(std::size_t x,
+                                              TwoOf<T> if_at_least,
+                                              TwoOf<T> otherwise) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__("cmp %[limit], %[x]\n\tcmovae %[a], %[b]\n\tcmovae %[c], %[d]"
+          : [b] "+r"(otherwise.first), [d] "+r"(otherwise.second)
+          : [x] "r"(x), [limit] "i"(kLimit), [a] "r"(if_at_least.first),
+            [c] "r"(if_at_least.second)
+          : "cc");
+  return otherwise;
+#else
+  const bool at_least = x >= kLimit;
+  return {Choose(at_least, if_at_least.first, otherwise.first),
+          Choose(at_least, if_at_least.second, otherwise.second)};
+#endif
+}
+
+template <std::size_t kLimit, class T>
+GROUPING_ALWAYS_INLINE T ChooseAtLeast(std::size_t x, T if_at_least,
+                                       T otherwise) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__("cmp %[limit], %[x]\n\tcmovae %[a], %[b]"
+          : [b] "+r"(otherwise)
+          : [x] "r"(x), [limit] "i"(kLimit), [a] "r"(if_at_least)
+          : "cc");
+  return otherwise;
+#else
+  return Choose(x >= kLimit, if_at_least, otherwise);
+#endif
+}
+
+// The low word of `high:low` shifted right by `bits` (0 to 63).
+GROUPING_ALWAYS_INLINE std::uint64_t ShiftPairRight(std::uint64_t low,
+                                                    std::uint64_t high,
+                                                    unsigned bits) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__("shrd %%cl, %[high], %[low]"
+          : [low] "+r"(low)
+          : [high] "r"(high), "c"(bits)
+          : "cc");
+  return low;
+#else
+  return (low >> bits) | (high << 1 << (63 - bits));
+#endif
+}
+
+// The text length of `digits` digits in groups of three with a one-byte
+// separator between every two: one load instead of a division by three.
+struct ThousandsLengthTable {
+  unsigned char lengths[40];
+  constexpr ThousandsLengthTable() : lengths() {
+    for (int digits = 1; digits < 40; ++digits) {
+      lengths[digits] = static_cast<unsigned char>(digits + (digits - 1) / 3);
+    }
+  }
+};
+inline constexpr ThousandsLengthTable kThousandsLengths{};
+
+// Whether `digits` digits in `style` are grouped by threes with a one-byte
+// separator between every two groups, none held back by
+// min_grouping_digits: then the text is the end of a template that does not
+// depend on the count of digits.
+GROUPING_ALWAYS_INLINE bool EveryThousandSeparated(const Style& style,
+                                                   int digits) noexcept {
+  return style.pattern() == Pattern::kThousands &&
+         style.separator().size() == 1 &&
+         (digits <= 3 || digits - 3 >= style.min_grouping_digits());
+}
+
+// The groups of three digits of `value`, leading zeros and all, each behind
+// a one-byte separator, as the text would show them, in little-endian words:
+// "?,000,012,345" for 12345 in two words, or 28 bytes, the first three
+// unused, in four. Every quotient is by a constant and of 32 bits wherever
+// the value allows.
+GROUPING_ALWAYS_INLINE std::uint64_t TwoGroupWords(std::uint32_t left,
+                                                   std::uint32_t right,
+                                                   std::uint64_t separators) {
+  return (kGroupWords.words[left] |
+          std::uint64_t{kGroupWords.words[right]} << 32) |
+         separators;
+}
+GROUPING_ALWAYS_INLINE std::uint64_t TwoGroupWords(std::uint32_t below_million,
+                                                   std::uint64_t separators) {
+  const std::uint32_t thousands = below_million / 1000;
+  return TwoGroupWords(thousands, below_million - thousands * 1000,
+                       separators);
+}
+GROUPING_ALWAYS_INLINE void MakeThousandsTemplate(
+    std::uint32_t value, std::uint64_t separators,
+    std::uint64_t (&words)[2]) noexcept {
+  const std::uint32_t millions = value / 1000000;
+  const std::uint32_t billions = millions / 1000;
+  words[0] = TwoGroupWords(billions, millions - billions * 1000, separators);
+  words[1] = TwoGroupWords(value - millions * 1000000, separators);
+}
+GROUPING_ALWAYS_INLINE void MakeThousandsTemplate(
+    std::uint64_t value, std::uint64_t separators,
+    std::uint64_t (&words)[4]) noexcept {
+  const std::uint64_t millions = value / 1000000;
+  const auto low = static_cast<std::uint32_t>(value - millions * 1000000);
+  const std::uint64_t trillions = millions / 1000000;
+  const auto middle = static_cast<std::uint32_t>(millions - trillions * 1000000);
+  // Below 18,446,745.
+  const auto high = static_cast<std::uint32_t>(trillions);
+  const std::uint32_t quintillions = high / 1000000;
+  words[0] = std::uint64_t{kGroupWords.words[quintillions]} << 32 | separators;
+  words[1] = TwoGroupWords(high - quintillions * 1000000, separators);
+  words[2] = TwoGroupWords(middle, separators);
+  words[3] = TwoGroupWords(low, separators);
+}
+
+// As WriteGroupedDigitsWithoutBranches, where EveryThousandSeparated holds:
+// the text from `begin` to `end` is the last end - begin bytes of the
+// template, whatever the count of digits. It is stored in overlapping
+// stores that each lie inside the text and each carry the text's own bytes:
+// its first 1, 4 and 8 bytes, from the template shifted to where the text
+// starts, and its last 2, 4, 8, 16 and 24 bytes, fixed parts of the
+// template. Every byte of a text of any length is under one of those that
+// fit it; a store that does not fit goes to `discard` instead. So no branch
+// depends on the count of digits, and no byte is stored twice but with the
+// same value. Little-endian only.
+template <int kMaxDigits, class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
+                                               Unsigned value,
+                                               char separator) noexcept {
+  static_assert(kMaxDigits <= 20);
+  constexpr std::size_t kWords = kMaxDigits <= 10 ? 2 : 4;
+  using Template = typename std::conditional<kWords == 2, std::uint32_t,
+                                             std::uint64_t>::type;
+  std::uint64_t words[kWords];
+  MakeThousandsTemplate(static_cast<Template>(value),
+                        static_cast<unsigned char>(separator) *
+                            std::uint64_t{0x100000001},
+                        words);
+  const auto length = static_cast<std::size_t>(end - begin);
+  // The text's first 8 bytes: the template's from `start`, out of the two
+  // words that `start` falls in and after.
+  const std::size_t start = 8 * kWords - length;
+  TwoOf<std::uint64_t> window{words[0], words[1]};
+  ForEachIndex(std::make_integer_sequence<int, kWords - 1>(), [&](auto index) {
+    constexpr std::size_t k = decltype(index)::value + 1;
+    window = ChooseAtLeast<8 * k>(
+        start, {words[k], k + 1 < kWords ? words[(k + 1) % kWords] : 0},
+        window);
+  });
+  const std::uint64_t head = ShiftPairRight(
+      window.first, window.second, static_cast<unsigned>(8 * (start % 8)));
+  const std::uint64_t tail = words[kWords - 1];
+  // The addresses as integers, so that no pointer is formed outside the
+  // text where it is shorter than a store.
+  char discard[8];
+  const auto away = reinterpret_cast<std::uintptr_t>(discard);
+  const auto first = reinterpret_cast<std::uintptr_t>(begin);
+  const auto last = reinterpret_cast<std::uintptr_t>(end);
+  const auto at = [](std::uintptr_t address) {
+    return reinterpret_cast<char*>(address);
+  };
+  StoreLowBytes<1>(begin, head);
+  StoreLowBytes<2>(at(ChooseAtLeast<2>(length, last - 2, away)), tail >> 48);
+  const auto four = ChooseAtLeast<4, std::uintptr_t>(length, {first, last - 4},
+                                                     {away, away});
+  StoreLowBytes<4>(at(four.first), head);
+  StoreLowBytes<4>(at(four.second), tail >> 32);
+  const auto eight = ChooseAtLeast<8, std::uintptr_t>(
+      length, {first, last - 8}, {away, away});
+  StoreLowBytes<8>(at(eight.first), head);
+  StoreLowBytes<8>(at(eight.second), tail);
+  if constexpr (kWords == 4) {
+    StoreLowBytes<8>(at(ChooseAtLeast<16>(length, last - 16, away)), words[2]);
+    StoreLowBytes<8>(at(ChooseAtLeast<24>(length, last - 24, away)), words[1]);
+  }
 }
 
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
@@ -563,6 +751,12 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     // Any other grouping takes the general path.
     WriteGroupedDigits(end, value, digits, separators, style);
     return;
+  }
+  if constexpr (kMaxDigits <= 20) {
+    if (EveryThousandSeparated(style, digits)) {
+      WriteThousandsText<kMaxDigits>(begin, end, value, style.separator()[0]);
+      return;
+    }
   }
   const char* separator = style.separator().data();
   switch (style.separator().size()) {
@@ -659,11 +853,17 @@ GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(const Style& style,
       style.pattern() != Pattern::kIndian) {
     return style.SeparatorCount(digits);
   }
-  // Below four digits both counts are 0 or 1 and are multiplied by 0.
   const int groups =
       style.pattern() == Pattern::kIndian
           ? digits / 2 - 1
           : static_cast<int>(static_cast<unsigned>(digits - 1) / 3);
+  // Below four digits the thousands count is 0 already.
+  if (style.pattern() == Pattern::kThousands &&
+      style.min_grouping_digits() == 1) {
+    return groups;
+  }
+  // Otherwise a count held back by the minimum, or the Indian count of -1
+  // for one digit, is replaced by 0.
   return Choose(digits - 3 >= style.min_grouping_digits(), groups, 0);
 }
 
@@ -672,14 +872,25 @@ template <class Integer>
 struct GroupedLayout {
   using Working = WorkingUnsigned<typename IntegerTraits<Integer>::Unsigned>;
 
-  GroupedLayout(Integer value, const Style& style) noexcept
+  GROUPING_ALWAYS_INLINE GroupedLayout(Integer value,
+                                       const Style& style) noexcept
       : negative(IsNegative(value)),
         magnitude(static_cast<Working>(Magnitude(value))),
         digits(DigitCount(magnitude)),
         separators(SeparatorCountWithoutBranches(style, digits)),
-        length((negative ? 1u : 0u) + static_cast<std::size_t>(digits) +
-               static_cast<std::size_t>(separators) *
-                   style.separator().size()) {}
+        length((negative ? 1u : 0u) + TextLength(style, digits, separators)) {
+  }
+
+  // Without the sign.
+  GROUPING_ALWAYS_INLINE static std::size_t TextLength(
+      const Style& style, int digits, int separators) noexcept {
+    if (style.pattern() == Pattern::kThousands &&
+        style.separator().size() == 1 && style.min_grouping_digits() == 1) {
+      return kThousandsLengths.lengths[digits];
+    }
+    return static_cast<std::size_t>(digits) +
+           static_cast<std::size_t>(separators) * style.separator().size();
+  }
 
   // Writes the whole text so that it ends at `end`; returns where it begins.
   char* Write(char* end, const Style& style) const noexcept {
