@@ -172,8 +172,7 @@ GROUPING_ALWAYS_INLINE int DigitCount(std::uint32_t value) noexcept {
   // 0 and 1 share a bit, so that no branch is needed for 0. 63 ^ the count
   // of leading zeros is the bit's index: one instruction on x86-64.
   const std::uint64_t entry =
-      kDigitCountTable
-          .entries[63 ^ __builtin_clzll(std::uint64_t{value} | 1)];
+      kDigitCountTable.entries[63 ^ __builtin_clzll(std::uint64_t{value} | 1)];
   return static_cast<int>((value + entry) >> 32);
 }
 
@@ -541,11 +540,11 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   const char* lead_digits = kDigits.entries[static_cast<unsigned>(lead)];
   begin[0] = lead_digits[4 - leading];
   // As integers, so that no pointer is formed in front of the text.
-  const std::uintptr_t last_two = Choose(
-      leading >= 2,
-      reinterpret_cast<std::uintptr_t>(begin) +
-          static_cast<std::uintptr_t>(leading) - 2,
-      reinterpret_cast<std::uintptr_t>(discard));
+  const std::uintptr_t last_two =
+      Choose(leading >= 2,
+             reinterpret_cast<std::uintptr_t>(begin) +
+                 static_cast<std::uintptr_t>(leading) - 2,
+             reinterpret_cast<std::uintptr_t>(discard));
   std::memcpy(reinterpret_cast<char*>(last_two), lead_digits + 2, 2);
 }
 
@@ -626,24 +625,26 @@ GROUPING_ALWAYS_INLINE bool EveryThousandSeparated(const Style& style,
          (digits <= 3 || digits - 3 >= style.min_grouping_digits());
 }
 
-// The groups of three digits of `value`, leading zeros and all, each behind
-// a one-byte separator, as the text would show them, in little-endian words:
-// "?,000,012,345" for 12345 in two words, or 28 bytes, the first three
-// unused, in four. Every quotient is by a constant and of 32 bits wherever
-// the value allows.
-GROUPING_ALWAYS_INLINE std::uint64_t TwoGroupWords(std::uint32_t left,
-                                                   std::uint32_t right,
-                                                   std::uint64_t separators) {
-  return (kGroupWords.words[left] |
-          std::uint64_t{kGroupWords.words[right]} << 32) |
-         separators;
+// Two groups of three digits, each behind a one-byte separator, as the
+// eight bytes of a little-endian word: ",012,345".
+GROUPING_ALWAYS_INLINE std::uint64_t TwoGroupWords(
+    std::uint32_t left, std::uint32_t right,
+    std::uint64_t separators) noexcept {
+  const std::uint64_t right_word = kGroupWords.words[right];
+  return kGroupWords.words[left] | right_word << 32 | separators;
 }
-GROUPING_ALWAYS_INLINE std::uint64_t TwoGroupWords(std::uint32_t below_million,
-                                                   std::uint64_t separators) {
+GROUPING_ALWAYS_INLINE std::uint64_t TwoGroupWords(
+    std::uint32_t below_million, std::uint64_t separators) noexcept {
   const std::uint32_t thousands = below_million / 1000;
-  return TwoGroupWords(thousands, below_million - thousands * 1000,
-                       separators);
+  return TwoGroupWords(thousands, below_million - thousands * 1000, separators);
 }
+
+// The template of WriteThousandsText: every group of three digits that the
+// type can have, leading zeros and all, each behind its separator, in
+// little-endian words. For a 32-bit value, 16 bytes: ",000,000,012,345" for
+// 12345, whose text is the last 6. For a 64-bit one, 32 bytes: 4 unused
+// bytes, then 7 groups. Every quotient is by a constant, and of 32 bits where
+// the value allows.
 GROUPING_ALWAYS_INLINE void MakeThousandsTemplate(
     std::uint32_t value, std::uint64_t separators,
     std::uint64_t (&words)[2]) noexcept {
@@ -658,7 +659,8 @@ GROUPING_ALWAYS_INLINE void MakeThousandsTemplate(
   const std::uint64_t millions = value / 1000000;
   const auto low = static_cast<std::uint32_t>(value - millions * 1000000);
   const std::uint64_t trillions = millions / 1000000;
-  const auto middle = static_cast<std::uint32_t>(millions - trillions * 1000000);
+  const auto middle =
+      static_cast<std::uint32_t>(millions - trillions * 1000000);
   // Below 18,446,745.
   const auto high = static_cast<std::uint32_t>(trillions);
   const std::uint32_t quintillions = high / 1000000;
@@ -687,13 +689,13 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
   using Template = typename std::conditional<kWords == 2, std::uint32_t,
                                              std::uint64_t>::type;
   std::uint64_t words[kWords];
-  MakeThousandsTemplate(static_cast<Template>(value),
-                        static_cast<unsigned char>(separator) *
-                            std::uint64_t{0x100000001},
-                        words);
+  MakeThousandsTemplate(
+      static_cast<Template>(value),
+      static_cast<unsigned char>(separator) * std::uint64_t{0x100000001},
+      words);
   const auto length = static_cast<std::size_t>(end - begin);
-  // The text's first 8 bytes: the template's from `start`, out of the two
-  // words that `start` falls in and after.
+  // The text's first 8 bytes: the template's from `start`, out of the word
+  // that `start` falls in and the one after it (0 after the last).
   const std::size_t start = 8 * kWords - length;
   TwoOf<std::uint64_t> window{words[0], words[1]};
   ForEachIndex(std::make_integer_sequence<int, kWords - 1>(), [&](auto index) {
@@ -716,12 +718,12 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
   };
   StoreLowBytes<1>(begin, head);
   StoreLowBytes<2>(at(ChooseAtLeast<2>(length, last - 2, away)), tail >> 48);
-  const auto four = ChooseAtLeast<4, std::uintptr_t>(length, {first, last - 4},
-                                                     {away, away});
+  const auto four =
+      ChooseAtLeast<4, std::uintptr_t>(length, {first, last - 4}, {away, away});
   StoreLowBytes<4>(at(four.first), head);
   StoreLowBytes<4>(at(four.second), tail >> 32);
-  const auto eight = ChooseAtLeast<8, std::uintptr_t>(
-      length, {first, last - 8}, {away, away});
+  const auto eight =
+      ChooseAtLeast<8, std::uintptr_t>(length, {first, last - 8}, {away, away});
   StoreLowBytes<8>(at(eight.first), head);
   StoreLowBytes<8>(at(eight.second), tail);
   if constexpr (kWords == 4) {
@@ -878,8 +880,7 @@ struct GroupedLayout {
         magnitude(static_cast<Working>(Magnitude(value))),
         digits(DigitCount(magnitude)),
         separators(SeparatorCountWithoutBranches(style, digits)),
-        length((negative ? 1u : 0u) + TextLength(style, digits, separators)) {
-  }
+        length((negative ? 1u : 0u) + TextLength(style, digits, separators)) {}
 
   // Without the sign.
   GROUPING_ALWAYS_INLINE static std::size_t TextLength(
