@@ -136,8 +136,10 @@ struct WideDigitCountTable {
 inline constexpr WideDigitCountTable kWideDigitCountTable{};
 
 GROUPING_ALWAYS_INLINE int DigitCount(std::uint64_t value) noexcept {
-  // 0 and 1 share a width, so that no branch is needed for 0.
-  const int width = 64 - __builtin_clzll(value | 1);
+  // 0 and 1 share a width, so that no branch is needed for 0. 63 ^ the count
+  // of leading zeros is one instruction on x86-64, and the 1 added to it
+  // goes into the table's address.
+  const int width = (63 ^ __builtin_clzll(value | 1)) + 1;
   const std::uint64_t offset = kWideDigitCountTable.offsets[width];
   const bool carry = value + offset < value;
   return kWideDigitCountTable.digits[width] + (carry ? 1 : 0);
@@ -602,97 +604,134 @@ GROUPING_ALWAYS_INLINE std::uint64_t ShiftPairRight(std::uint64_t low,
 #endif
 }
 
-// The text length of `digits` digits in groups of three with a one-byte
-// separator between every two: one load instead of a division by three.
+// The text length of `digits` digits in groups of three with a separator of
+// 1 to 4 bytes between every two: one load instead of a division by three.
 struct ThousandsLengthTable {
-  unsigned char lengths[40];
+  unsigned char lengths[4][40];
   constexpr ThousandsLengthTable() : lengths() {
-    for (int digits = 1; digits < 40; ++digits) {
-      lengths[digits] = static_cast<unsigned char>(digits + (digits - 1) / 3);
+    for (int size = 1; size <= 4; ++size) {
+      for (int digits = 1; digits < 40; ++digits) {
+        lengths[size - 1][digits] =
+            static_cast<unsigned char>(digits + (digits - 1) / 3 * size);
+      }
     }
   }
 };
 inline constexpr ThousandsLengthTable kThousandsLengths{};
 
-// Whether `digits` digits in `style` are grouped by threes with a one-byte
-// separator between every two groups, none held back by
-// min_grouping_digits: then the text is the end of a template that does not
-// depend on the count of digits.
+// Whether `digits` digits in `style` are grouped by threes with a separator
+// between every two groups, none held back by min_grouping_digits: then the
+// text is the end of a template that does not depend on the count of digits.
 GROUPING_ALWAYS_INLINE bool EveryThousandSeparated(const Style& style,
                                                    int digits) noexcept {
   return style.pattern() == Pattern::kThousands &&
-         style.separator().size() == 1 &&
          (digits <= 3 || digits - 3 >= style.min_grouping_digits());
 }
 
-// Two groups of three digits, each behind a one-byte separator, as the
-// eight bytes of a little-endian word: ",012,345".
-GROUPING_ALWAYS_INLINE std::uint64_t TwoGroupWords(
-    std::uint32_t left, std::uint32_t right,
-    std::uint64_t separators) noexcept {
-  const std::uint64_t right_word = kGroupWords.words[right];
-  return kGroupWords.words[left] | right_word << 32 | separators;
-}
-GROUPING_ALWAYS_INLINE std::uint64_t TwoGroupWords(
-    std::uint32_t below_million, std::uint64_t separators) noexcept {
-  const std::uint32_t thousands = below_million / 1000;
-  return TwoGroupWords(thousands, below_million - thousands * 1000, separators);
-}
-
-// The template of WriteThousandsText: every group of three digits that the
-// type can have, leading zeros and all, each behind its separator, in
-// little-endian words. For a 32-bit value, 16 bytes: ",000,000,012,345" for
-// 12345, whose text is the last 6. For a 64-bit one, 32 bytes: 4 unused
-// bytes, then 7 groups. Every quotient is by a constant, and of 32 bits where
-// the value allows.
-GROUPING_ALWAYS_INLINE void MakeThousandsTemplate(
-    std::uint32_t value, std::uint64_t separators,
-    std::uint64_t (&words)[2]) noexcept {
+// The groups of three digits of `value` from the right, leading zeros and
+// all: 4 of a 32-bit value, 7 of a 64-bit one. Every quotient is by a
+// constant, and of 32 bits where the value allows.
+GROUPING_ALWAYS_INLINE void SplitIntoThreeDigitGroups(
+    std::uint32_t value, std::uint32_t (&groups)[4]) noexcept {
   const std::uint32_t millions = value / 1000000;
-  const std::uint32_t billions = millions / 1000;
-  words[0] = TwoGroupWords(billions, millions - billions * 1000, separators);
-  words[1] = TwoGroupWords(value - millions * 1000000, separators);
+  const std::uint32_t units = value - millions * 1000000;
+  groups[3] = millions / 1000;
+  groups[2] = millions - groups[3] * 1000;
+  groups[1] = units / 1000;
+  groups[0] = units - groups[1] * 1000;
 }
-GROUPING_ALWAYS_INLINE void MakeThousandsTemplate(
-    std::uint64_t value, std::uint64_t separators,
-    std::uint64_t (&words)[4]) noexcept {
+GROUPING_ALWAYS_INLINE void SplitIntoThreeDigitGroups(
+    std::uint64_t value, std::uint32_t (&groups)[7]) noexcept {
   const std::uint64_t millions = value / 1000000;
-  const auto low = static_cast<std::uint32_t>(value - millions * 1000000);
   const std::uint64_t trillions = millions / 1000000;
-  const auto middle =
-      static_cast<std::uint32_t>(millions - trillions * 1000000);
   // Below 18,446,745.
   const auto high = static_cast<std::uint32_t>(trillions);
-  const std::uint32_t quintillions = high / 1000000;
-  words[0] = std::uint64_t{kGroupWords.words[quintillions]} << 32 | separators;
-  words[1] = TwoGroupWords(high - quintillions * 1000000, separators);
-  words[2] = TwoGroupWords(middle, separators);
-  words[3] = TwoGroupWords(low, separators);
+  const auto middle =
+      static_cast<std::uint32_t>(millions - trillions * 1000000);
+  const auto low = static_cast<std::uint32_t>(value - millions * 1000000);
+  groups[6] = high / 1000000;
+  const std::uint32_t high_units = high - groups[6] * 1000000;
+  groups[5] = high_units / 1000;
+  groups[4] = high_units - groups[5] * 1000;
+  groups[3] = middle / 1000;
+  groups[2] = middle - groups[3] * 1000;
+  groups[1] = low / 1000;
+  groups[0] = low - groups[1] * 1000;
 }
+
+// The template of WriteThousandsText for kGroups groups: every group, each
+// behind its kSeparatorSize-byte separator, leading zeros and all, at the end
+// of kWords little-endian words. For a 32-bit value with ',' that is 16
+// bytes, ",000,000,012,345" for 12345, whose text is the last 6.
+template <std::size_t kSeparatorSize, std::size_t kGroups>
+struct ThousandsTemplate {
+  static constexpr std::size_t kGroupSize = kSeparatorSize + 3;
+  static constexpr std::size_t kBytes = kGroups * kGroupSize;
+  static constexpr std::size_t kWords = (kBytes + 7) / 8;
+  // Where the group `i` from the left begins, after the bytes unused.
+  static constexpr std::size_t GroupAt(std::size_t i) {
+    return 8 * kWords - kBytes + i * kGroupSize;
+  }
+
+  // `bytes`, of at most 4, ORed into the template from byte `at`: at fixed
+  // places, so that the shifts are constants.
+  template <std::size_t kAt>
+  GROUPING_ALWAYS_INLINE void Put(std::uint64_t bytes) noexcept {
+    constexpr std::size_t kWord = kAt / 8;
+    constexpr unsigned kShift = 8 * (kAt % 8);
+    words[kWord] |= bytes << kShift;
+    if constexpr (kShift > 32 && kWord + 1 < kWords) {
+      words[kWord + 1] |= bytes >> (64 - kShift);
+    }
+  }
+
+  GROUPING_ALWAYS_INLINE ThousandsTemplate(
+      const std::uint32_t (&groups)[kGroups], std::uint32_t separator) noexcept
+      : words() {
+    constexpr auto kCount = static_cast<int>(kGroups);
+    ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) {
+      constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
+      Put<GroupAt(i)>(separator);
+      // The digits behind a zero byte, which falls on the separator's last.
+      Put<GroupAt(i) + kSeparatorSize - 1>(
+          kGroupWords.words[groups[kGroups - 1 - i]]);
+    });
+  }
+
+  std::uint64_t words[kWords];
+};
 
 // As WriteGroupedDigitsWithoutBranches, where EveryThousandSeparated holds:
 // the text from `begin` to `end` is the last end - begin bytes of the
 // template, whatever the count of digits. It is stored in overlapping
 // stores that each lie inside the text and each carry the text's own bytes:
 // its first 1, 4 and 8 bytes, from the template shifted to where the text
-// starts, and its last 2, 4, 8, 16 and 24 bytes, fixed parts of the
+// starts, and its last 2, 4, 8, 16, 24... bytes, fixed words of the
 // template. Every byte of a text of any length is under one of those that
 // fit it; a store that does not fit goes to `discard` instead. So no branch
 // depends on the count of digits, and no byte is stored twice but with the
 // same value. Little-endian only.
-template <int kMaxDigits, class Unsigned>
+template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
                                                Unsigned value,
-                                               char separator) noexcept {
+                                               const char* separator) noexcept {
   static_assert(kMaxDigits <= 20);
-  constexpr std::size_t kWords = kMaxDigits <= 10 ? 2 : 4;
-  using Template = typename std::conditional<kWords == 2, std::uint32_t,
-                                             std::uint64_t>::type;
-  std::uint64_t words[kWords];
-  MakeThousandsTemplate(
-      static_cast<Template>(value),
-      static_cast<unsigned char>(separator) * std::uint64_t{0x100000001},
-      words);
+  constexpr std::size_t kGroups = kMaxDigits <= 10 ? 4 : 7;
+  using Split = typename std::conditional<kGroups == 4, std::uint32_t,
+                                          std::uint64_t>::type;
+  std::uint32_t groups[kGroups];
+  SplitIntoThreeDigitGroups(static_cast<Split>(value), groups);
+  // Byte by byte, so that a constant style's bytes become a constant.
+  std::uint32_t separator_bytes = 0;
+  for (std::size_t i = 0; i < kSeparatorSize; ++i) {
+    separator_bytes |= std::uint32_t{static_cast<unsigned char>(separator[i])}
+                       << (8 * i);
+  }
+  using Template = ThousandsTemplate<kSeparatorSize, kGroups>;
+  const Template text(groups, separator_bytes);
+  constexpr std::size_t kWords = Template::kWords;
+  const auto& words = text.words;
+
   const auto length = static_cast<std::size_t>(end - begin);
   // The text's first 8 bytes: the template's from `start`, out of the word
   // that `start` falls in and the one after it (0 after the last).
@@ -726,10 +765,18 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
       ChooseAtLeast<8, std::uintptr_t>(length, {first, last - 8}, {away, away});
   StoreLowBytes<8>(at(eight.first), head);
   StoreLowBytes<8>(at(eight.second), tail);
-  if constexpr (kWords == 4) {
-    StoreLowBytes<8>(at(ChooseAtLeast<16>(length, last - 16, away)), words[2]);
-    StoreLowBytes<8>(at(ChooseAtLeast<24>(length, last - 24, away)), words[1]);
-  }
+  // The rest of a longer text, a word at a time from the end: the head
+  // covers its first 8 bytes.
+  constexpr std::size_t kLongest =
+      static_cast<std::size_t>(kMaxDigits) +
+      static_cast<std::size_t>((kMaxDigits - 1) / 3) * kSeparatorSize;
+  constexpr int kMoreWords =
+      kLongest > 16 ? static_cast<int>((kLongest - 9) / 8) : 0;
+  ForEachIndex(std::make_integer_sequence<int, kMoreWords>(), [&](auto index) {
+    constexpr std::size_t k = decltype(index)::value + 2;
+    StoreLowBytes<8>(at(ChooseAtLeast<8 * k>(length, last - 8 * k, away)),
+                     words[kWords - k]);
+  });
 }
 
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
@@ -754,13 +801,25 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     WriteGroupedDigits(end, value, digits, separators, style);
     return;
   }
+  const char* separator = style.separator().data();
   if constexpr (kMaxDigits <= 20) {
     if (EveryThousandSeparated(style, digits)) {
-      WriteThousandsText<kMaxDigits>(begin, end, value, style.separator()[0]);
-      return;
+      switch (style.separator().size()) {
+        case 1:
+          return WriteThousandsText<kMaxDigits, 1>(begin, end, value,
+                                                   separator);
+        case 2:
+          return WriteThousandsText<kMaxDigits, 2>(begin, end, value,
+                                                   separator);
+        case 3:
+          return WriteThousandsText<kMaxDigits, 3>(begin, end, value,
+                                                   separator);
+        default:
+          return WriteThousandsText<kMaxDigits, 4>(begin, end, value,
+                                                   separator);
+      }
     }
   }
-  const char* separator = style.separator().data();
   switch (style.separator().size()) {
     case 1:
       return WriteGroupedDigitsWithoutBranches<kMaxDigits, 1>(
@@ -886,8 +945,8 @@ struct GroupedLayout {
   GROUPING_ALWAYS_INLINE static std::size_t TextLength(
       const Style& style, int digits, int separators) noexcept {
     if (style.pattern() == Pattern::kThousands &&
-        style.separator().size() == 1 && style.min_grouping_digits() == 1) {
-      return kThousandsLengths.lengths[digits];
+        style.min_grouping_digits() == 1) {
+      return kThousandsLengths.lengths[style.separator().size() - 1][digits];
     }
     return static_cast<std::size_t>(digits) +
            static_cast<std::size_t>(separators) * style.separator().size();
