@@ -662,7 +662,8 @@ GROUPING_ALWAYS_INLINE void SplitIntoThreeDigitGroups(
 // The template of WriteThousandsText for kGroups groups: every group, each
 // behind its kSeparatorSize-byte separator, leading zeros and all, at the end
 // of kWords little-endian words. For a 32-bit value with ',' that is 16
-// bytes, ",000,000,012,345" for 12345, whose text is the last 6.
+// bytes, ",000,000,012,345" for 12345, whose text is the last 6. Without a
+// separator (kSeparatorSize 0) it is the plain digits, for Pattern::kNone.
 template <std::size_t kSeparatorSize, std::size_t kGroups>
 struct ThousandsTemplate {
   static constexpr std::size_t kGroupSize = kSeparatorSize + 3;
@@ -691,8 +692,9 @@ struct ThousandsTemplate {
     constexpr auto kCount = static_cast<int>(kGroups);
     ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) {
       constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
-      Put<GroupAt(i)>(separator);
-      // The digits behind a zero byte, which falls on the separator's last.
+      if constexpr (kSeparatorSize > 0) Put<GroupAt(i)>(separator);
+      // The digits behind a zero byte, which falls on the separator's last
+      // byte, or on the group before when there is none.
       Put<GroupAt(i) + kSeparatorSize - 1>(
           kGroupWords.words[groups[kGroups - 1 - i]]);
     });
@@ -701,16 +703,16 @@ struct ThousandsTemplate {
   std::uint64_t words[kWords];
 };
 
-// As WriteGroupedDigitsWithoutBranches, where EveryThousandSeparated holds:
-// the text from `begin` to `end` is the last end - begin bytes of the
-// template, whatever the count of digits. It is stored in overlapping
-// stores that each lie inside the text and each carry the text's own bytes:
-// its first 1, 4 and 8 bytes, from the template shifted to where the text
-// starts, and its last 2, 4, 8, 16, 24... bytes, fixed words of the
-// template. Every byte of a text of any length is under one of those that
-// fit it; a store that does not fit goes to `discard` instead. So no branch
-// depends on the count of digits, and no byte is stored twice but with the
-// same value. Little-endian only.
+// As WriteGroupedDigitsWithoutBranches, where EveryThousandSeparated holds
+// or the pattern is kNone (with kSeparatorSize 0): the text from `begin` to
+// `end` is the last end - begin bytes of the template, whatever the count of
+// digits. It is stored in overlapping stores that each lie inside the text
+// and each carry the text's own bytes: its first 1, 4 and 8 bytes, from the
+// template shifted to where the text starts, and its last 2, 4, 8, 16, 24...
+// bytes, fixed words of the template. Every byte of a text of any length is
+// under one of those that fit it; a store that does not fit goes to
+// `discard` instead. So no branch depends on the count of digits, and no
+// byte is stored twice but with the same value. Little-endian only.
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
                                                Unsigned value,
@@ -803,6 +805,9 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   }
   const char* separator = style.separator().data();
   if constexpr (kMaxDigits <= 20) {
+    if (style.pattern() == Pattern::kNone) {
+      return WriteThousandsText<kMaxDigits, 0>(begin, end, value, separator);
+    }
     if (EveryThousandSeparated(style, digits)) {
       switch (style.separator().size()) {
         case 1:
