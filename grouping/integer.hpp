@@ -735,15 +735,20 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
   const auto& words = text.words;
 
   const auto length = static_cast<std::size_t>(end - begin);
+  constexpr std::size_t kLongest =
+      static_cast<std::size_t>(kMaxDigits) +
+      static_cast<std::size_t>((kMaxDigits - 1) / 3) * kSeparatorSize;
   // The text's first 8 bytes: the template's from `start`, out of the word
-  // that `start` falls in and the one after it (0 after the last).
+  // that `start` falls in and the one after it (0 after the last). No text
+  // starts before the word kFirst.
   const std::size_t start = 8 * kWords - length;
-  TwoOf<std::uint64_t> window{words[0], words[1]};
-  ForEachIndex(std::make_integer_sequence<int, kWords - 1>(), [&](auto index) {
-    constexpr std::size_t k = decltype(index)::value + 1;
-    window = ChooseAtLeast<8 * k>(
-        start, {words[k], k + 1 < kWords ? words[(k + 1) % kWords] : 0},
-        window);
+  constexpr std::size_t kFirst = (8 * kWords - kLongest) / 8;
+  const auto word = [&](std::size_t k) { return k < kWords ? words[k] : 0; };
+  TwoOf<std::uint64_t> window{words[kFirst], word(kFirst + 1)};
+  constexpr auto kLaterWords = static_cast<int>(kWords - 1 - kFirst);
+  ForEachIndex(std::make_integer_sequence<int, kLaterWords>(), [&](auto index) {
+    constexpr std::size_t k = kFirst + 1 + decltype(index)::value;
+    window = ChooseAtLeast<8 * k>(start, {words[k], word(k + 1)}, window);
   });
   const std::uint64_t head = ShiftPairRight(
       window.first, window.second, static_cast<unsigned>(8 * (start % 8)));
@@ -769,9 +774,6 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
   StoreLowBytes<8>(at(eight.second), tail);
   // The rest of a longer text, a word at a time from the end: the head
   // covers its first 8 bytes.
-  constexpr std::size_t kLongest =
-      static_cast<std::size_t>(kMaxDigits) +
-      static_cast<std::size_t>((kMaxDigits - 1) / 3) * kSeparatorSize;
   constexpr int kMoreWords =
       kLongest > 16 ? static_cast<int>((kLongest - 9) / 8) : 0;
   ForEachIndex(std::make_integer_sequence<int, kMoreWords>(), [&](auto index) {
