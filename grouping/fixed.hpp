@@ -287,6 +287,25 @@ GROUPING_ALWAYS_INLINE std::string WordsString(const ShortFixedParts& parts,
   out.resize(length);
   return out;
 }
+
+// The string of a double the short paths write, else `otherwise()`.
+template <class Otherwise>
+GROUPING_ALWAYS_INLINE std::string ShortFixedString(double value, int decimals,
+                                                    const Style& style,
+                                                    Otherwise otherwise) {
+  ShortFixedParts parts;
+  if (ScaleShortFixed(value, decimals, parts)) {
+    const std::size_t length = WordsTextLength(parts, decimals, style);
+    if (GROUPING_LIKELY(length != 0)) {
+      return WordsString(parts, length, decimals, style);
+    }
+    ShortText text;
+    if (MakeShortText(parts, decimals, style, text)) {
+      return ShortString(text.begin, text.length);
+    }
+  }
+  return otherwise();
+}
 // Every other double or float.
 template <class Float>
 GROUPING_NOINLINE std::to_chars_result GeneralFixedToChars(
@@ -404,19 +423,9 @@ GROUPING_ALWAYS_INLINE std::string Fixed(Float value, int decimals,
     return detail::ExactFixed(value, decimals, style, 0);
   } else {
 #if defined(__SIZEOF_INT128__)
-    detail::ShortFixedParts parts;
-    if (detail::ScaleShortFixed(static_cast<double>(value), decimals, parts)) {
-      const std::size_t length =
-          detail::WordsTextLength(parts, decimals, style);
-      if (GROUPING_LIKELY(length != 0)) {
-        return detail::WordsString(parts, length, decimals, style);
-      }
-      detail::ShortText text;
-      if (detail::MakeShortText(parts, decimals, style, text)) {
-        return detail::ShortString(text.begin, text.length);
-      }
-    }
-    return detail::GeneralFixed(value, decimals, style);
+    return detail::ShortFixedString(
+        static_cast<double>(value), decimals, style,
+        [&] { return detail::GeneralFixed(value, decimals, style); });
 #else
     detail::CheckDecimals(decimals);
     return detail::ExactFixed(static_cast<double>(value), decimals, style, 0);

@@ -76,11 +76,21 @@ GROUPING_ALWAYS_INLINE std::string ShortDoubleString(double n, int decimals,
 
 }  // namespace
 
-std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec) {
+namespace detail {
+
+std::string AnyDoubleString(double n, std::int16_t numdig,
+                            std::int16_t numdec) {
   // The demonstration's count, known here: its fast path then divides and
   // masks by constants.
   if (numdec == 3) return ShortDoubleString(n, 3, numdig);
   return ShortDoubleString(n, numdec < 0 ? 6 : numdec, numdig);
 }
+
+}  // namespace detail
+
+// The out-of-line DoubleString that programs built before it was inline
+// call: taking its address makes this library keep a copy.
+[[maybe_unused]] __attribute__((used)) constexpr std::string (*kDoubleString)(
+    double, std::int16_t, std::int16_t) = &DoubleString;
 
 }  // namespace grouping
