@@ -214,16 +214,18 @@ GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
          MakeShortText(parts, decimals, style, text);
 }
 
-// The commonest string of all, of at most 15 bytes (so below 10^9) with a
-// one-byte separator and point and every group of three there, is made in
-// two words and stored into the string's own buffer once: nothing is stored
-// to be read back, where a load that spans two earlier stores would wait for
-// both to finish. The words hold the three groups, each behind a separator,
-// then the point and three decimals, 16 bytes in text order from the low
-// byte up; shifted down by the bytes in front of the text, they start with
-// it and have zeros behind it, its NUL included. The byte the shift leaves
-// in front of the digits becomes the sign, where there is one. The text's
-// length, or 0 where this does not apply.
+// The commonest string of all is made in two words and stored into the
+// string's own buffer once: nothing is stored to be read back, where a load
+// that spans two earlier stores would wait for both to finish. It is a text
+// of at most 15 bytes, with a one-byte separator and point and every group
+// of three there (so below 10^9). The words hold the three groups, each
+// behind a separator, then the point and up to three decimals, 16 bytes in
+// text order from the low byte up, zeros past the last decimal; shifted down
+// by the bytes in front of the text, they start with it and have zeros
+// behind it, its NUL included. The byte the shift leaves in front of the
+// digits becomes the sign, where there is one.
+//
+// The text's length, or 0 where this does not apply.
 GROUPING_ALWAYS_INLINE std::size_t WordsTextLength(
     const ShortFixedParts& parts, int decimals, const Style& style) noexcept {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -240,6 +242,7 @@ GROUPING_ALWAYS_INLINE std::size_t WordsTextLength(
                             static_cast<std::size_t>(parts.digits + every);
   const std::size_t length =
       front + (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
+  // The three groups are 12 bytes with their separators.
   return groups_of_three && front <= 12 && length <= kInlineString ? length
                                                                    : 0;
 #else
@@ -306,6 +309,7 @@ GROUPING_ALWAYS_INLINE std::string ShortFixedString(double value, int decimals,
   }
   return otherwise();
 }
+
 // Every other double or float.
 template <class Float>
 GROUPING_NOINLINE std::to_chars_result GeneralFixedToChars(

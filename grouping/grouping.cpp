@@ -46,10 +46,6 @@ GROUPING_NOINLINE std::string GeneralDoubleString(double n, int decimals,
   return detail::ExactFixed(n, decimals, kEnglish, width);
 }
 
-}  // namespace
-
-namespace {
-
 // The short texts, padded where `width` asks for it. Inlined twice, once with
 // a constant count of decimals.
 GROUPING_ALWAYS_INLINE std::string ShortDoubleString(double n, int decimals,
@@ -86,11 +82,14 @@ std::string AnyDoubleString(double n, std::int16_t numdig,
   return ShortDoubleString(n, numdec < 0 ? 6 : numdec, numdig);
 }
 
-}  // namespace detail
+// The out-of-line DoubleString, which programs built before it was inline
+// call: an address other translation units can see makes this library keep
+// it.
+extern std::string (*const kOutOfLineDoubleString)(double, std::int16_t,
+                                                   std::int16_t);
+std::string (*const kOutOfLineDoubleString)(double, std::int16_t,
+                                            std::int16_t) = &DoubleString;
 
-// The out-of-line DoubleString that programs built before it was inline
-// call: taking its address makes this library keep a copy.
-[[maybe_unused]] __attribute__((used)) constexpr std::string (*kDoubleString)(
-    double, std::int16_t, std::int16_t) = &DoubleString;
+}  // namespace detail
 
 }  // namespace grouping
