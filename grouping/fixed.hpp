@@ -231,7 +231,8 @@ GROUPING_ALWAYS_INLINE std::size_t WordsTextLength(
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   // Every group of three there: what the style counts (for kEnglish known
   // to be so, without counting).
-  const int every = (parts.digits - 1) / 3;
+  const int every =
+      static_cast<int>(static_cast<unsigned>(parts.digits - 1) / 3);
   const bool groups_of_three =
       style.separator().size() == 1 && style.point().size() == 1 &&
       (style.pattern() == Pattern::kThousands
@@ -243,8 +244,7 @@ GROUPING_ALWAYS_INLINE std::size_t WordsTextLength(
   const std::size_t length =
       front + (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
   // The three groups are 12 bytes with their separators.
-  return groups_of_three && front <= 12 && length <= kInlineString ? length
-                                                                   : 0;
+  return groups_of_three && front <= 12 && length <= kInlineString ? length : 0;
 #else
   static_cast<void>(parts);
   static_cast<void>(decimals);
@@ -255,8 +255,7 @@ GROUPING_ALWAYS_INLINE std::size_t WordsTextLength(
 
 // `length` from WordsTextLength.
 GROUPING_ALWAYS_INLINE std::string WordsString(const ShortFixedParts& parts,
-                                               std::size_t length,
-                                               int decimals,
+                                               std::size_t length, int decimals,
                                                const Style& style) {
   const char separator = style.separator()[0];
   // Two divisions side by side rather than one after the other.
@@ -272,17 +271,21 @@ GROUPING_ALWAYS_INLINE std::string WordsString(const ShortFixedParts& parts,
                    : 0;
   const std::uint64_t last_group_and_fraction =
       LeadAndThreeDigits(parts.whole - thousands * 1000, separator) |
-      fraction << 32;
+      (fraction << 32);
   // The bytes in front of the text: 12 less its sign, digits and
   // separators.
   const std::size_t unused =
       12 + (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u) -
       length;
-  const Uint128 words =
-      (static_cast<Uint128>(last_group_and_fraction) << 64 | groups) >>
-      (8 * unused);
-  std::uint64_t low = static_cast<std::uint64_t>(words);
-  const auto high = static_cast<std::uint64_t>(words >> 64);
+  // The pair shifted down by that many bytes: by a whole word first where
+  // there are 8 or more, then by the bytes left (the second shift split in
+  // two so that none is by 64).
+  const bool whole_word = unused >= 8;
+  const unsigned bits = 8 * static_cast<unsigned>(unused % 8);
+  const std::uint64_t first = whole_word ? last_group_and_fraction : groups;
+  const std::uint64_t second = whole_word ? 0 : last_group_and_fraction;
+  std::uint64_t low = (first >> bits) | (second << (63 - bits) << 1);
+  const std::uint64_t high = second >> bits;
   if (parts.negative) low = (low & ~std::uint64_t{0xff}) | '-';
   std::string out(kInlineString, '\0');
   std::memcpy(&out[0], &low, 8);

@@ -27,8 +27,7 @@ std::string IntString(std::uint32_t n);
 
 namespace detail {
 // DoubleString for any arguments, out of line.
-std::string AnyDoubleString(double n, std::int16_t numdig,
-                            std::int16_t numdec);
+std::string AnyDoubleString(double n, std::int16_t numdig, std::int16_t numdec);
 }  // namespace detail
 
 // `n` in fixed-point notation, rounded to `numdec` decimals (a negative count
