@@ -6,7 +6,9 @@
 // multiplication. The most common of them, up to three decimals below 10^12
 // in a style that groups by thousands or the Indian way (separator and point
 // of up to 4 bytes), is inlined at the call whole and made without a loop;
-// the others are out of line.
+// the others are out of line. As a string, such a text of at most 15
+// bytes with one-byte characters is made in two words and stored into the
+// string once.
 // Everything else takes the exact general path in fixed.cpp.
 #pragma once
 
