@@ -453,6 +453,20 @@ GROUPING_ALWAYS_INLINE void StoreLowBytes(char* to,
   }
 }
 
+// The separator's bytes in the low bytes of a little-endian word, byte by
+// byte: a constant separator folds to a constant. Copied with memcpy, a
+// three-byte one is two stores to the stack and a wider load of them, which
+// waits for both to be written.
+template <std::size_t kSeparatorSize>
+GROUPING_ALWAYS_INLINE std::uint64_t SeparatorBytes(
+    const char* separator) noexcept {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < kSeparatorSize; ++i) {
+    bytes |= std::uint64_t{static_cast<unsigned char>(separator[i])} << (8 * i);
+  }
+  return bytes;
+}
+
 // As WriteGroupedDigits, for a text from `begin` to `end`, with no branch on
 // the count of digits: a loop over the groups ends where the branch
 // predictor cannot know, and every value would pay for the miss.
@@ -484,8 +498,7 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     return;
   }
   const int leading = digits - grouped;
-  std::uint64_t separator_bytes = 0;
-  std::memcpy(&separator_bytes, separator, kSeparatorSize);
+  const std::uint64_t separator_bytes = SeparatorBytes<kSeparatorSize>(separator);
   // The groups from the right, each with its separator in front.
   std::uint64_t groups[kMaxSeparators > 0 ? std::size_t{kMaxSeparators} : 1] =
       {};
