@@ -498,7 +498,8 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     return;
   }
   const int leading = digits - grouped;
-  const std::uint64_t separator_bytes = SeparatorBytes<kSeparatorSize>(separator);
+  const std::uint64_t separator_bytes =
+      SeparatorBytes<kSeparatorSize>(separator);
   // The groups from the right, each with its separator in front.
   std::uint64_t groups[kMaxSeparators > 0 ? std::size_t{kMaxSeparators} : 1] =
       {};
@@ -584,10 +585,10 @@ GROUPING_ALWAYS_INLINE T ChooseIfAtLeast(std::ptrdiff_t length,
 // the four words that end 24, 16, 8 and 0 bytes before `end`, from quotients
 // of four digits, each taken from the value itself: a chain of quotients, or
 // of steps that split eight digits in one word, is too long for the next
-// values' work to hide it. The words are stored from the left;
-// one that starts in front of the text is stored at its start instead,
-// shifted right by as many bytes, so that it starts with the bytes of the
-// text there; the words stored after it overwrite the rest. A text shorter
+// values' work to hide it. The words are stored from the left; one that
+// starts in front of the text is stored at its start instead, shifted right
+// by as many bytes, so that it starts with the bytes of the text there; the
+// words stored after it overwrite the rest. A text shorter
 // than a word (one to seven bytes) sends the words to `discard`: the last is
 // also stored as two halves, the first of them clamped the same way, and a
 // text without a separator, one to three digits, as its first byte and its
@@ -660,16 +661,17 @@ GROUPING_ALWAYS_INLINE void WriteIndianDigitsWithoutBranches(
   char* const last_two = ChooseIfAtLeast(length, 2, end - 2, discard);
   const auto last_two_bytes = static_cast<std::uint16_t>(word3 >> 48);
   std::memcpy(last_two, &last_two_bytes, 2);
-  // The whole words, where the text holds one: each at `offset` bytes before
-  // the end, or at most `window`.
+  // The whole words, where the text holds one: each `offset` bytes before
+  // the end, or at the text's start when that is nearer (always, for a word
+  // that starts in front of the longest text).
   char* const wide_end = ChooseIfAtLeast(length, 8, end, discard + 8);
   const std::ptrdiff_t wide_window =
       ChooseIfAtLeast(length, 8, length, std::ptrdiff_t{8});
   const auto store_word = [&](std::ptrdiff_t offset, std::uint64_t word) {
     const std::ptrdiff_t clamped =
-        offset > kMaxLength ? wide_window
-                            : ChooseIfAtLeast(wide_window, offset, offset,
-                                              wide_window);
+        offset > kMaxLength
+            ? wide_window
+            : ChooseIfAtLeast(wide_window, offset, offset, wide_window);
     word >>= (8 * (offset - clamped)) & 63;
     std::memcpy(wide_end - clamped, &word, 8);
   };
