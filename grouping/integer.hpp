@@ -737,12 +737,8 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
                                           std::uint64_t>::type;
   std::uint32_t groups[kGroups];
   SplitIntoThreeDigitGroups(static_cast<Split>(value), groups);
-  // Byte by byte, so that a constant style's bytes become a constant.
-  std::uint32_t separator_bytes = 0;
-  for (std::size_t i = 0; i < kSeparatorSize; ++i) {
-    separator_bytes |= std::uint32_t{static_cast<unsigned char>(separator[i])}
-                       << (8 * i);
-  }
+  const auto separator_bytes =
+      static_cast<std::uint32_t>(SeparatorBytes<kSeparatorSize>(separator));
   using Template = ThousandsTemplate<kSeparatorSize, kGroups>;
   const Template text(groups, separator_bytes);
   constexpr std::size_t kWords = Template::kWords;
