@@ -797,6 +797,25 @@ GROUPING_ALWAYS_INLINE std::string ShortGroupedString(
   return text;
 }
 
+// Whether `style` puts a one-byte separator between every three digits,
+// from four digits on: then a text below 10^12 is four groups of three at
+// the most, and at most kInlineString bytes long without a sign.
+GROUPING_ALWAYS_INLINE constexpr bool InThreesWithOneByte(
+    const Style& style) noexcept {
+  return style.separator().size() == 1 &&
+         style.pattern() == Pattern::kThousands &&
+         style.min_grouping_digits() == 1;
+}
+
+// Grouped for any text: written into a buffer of its own, then copied.
+template <class Integer>
+GROUPING_NOINLINE std::string GroupedString(
+    const GroupedLayout<Integer>& layout, const Style& style) {
+  char buffer[kFourGroupsRoom + MaxGroupedLengthOfAnyStyle<Integer>()];
+  char* const end = buffer + sizeof buffer;
+  return std::string(layout.WriteWithRoom(end, style), end);
+}
+
 // The smallest magnitude whose text, with its sign, is as long as that of
 // `unsigned_start` without one.
 template <bool kSigned, class Working>
@@ -865,21 +884,22 @@ GROUPING_ALWAYS_INLINE std::to_chars_result GroupedToChars(
   return {end, std::errc{}};
 }
 
-// The same text as a string.
+// The same text as a string. Inlined, so that a constant style's checks
+// fold away; any text but a short one in three-digit groups is made out of
+// line.
 template <class Integer, detail::EnableIfInteger<Integer> = 0>
-inline std::string Grouped(Integer value, const Style& style = kEnglish) {
+GROUPING_ALWAYS_INLINE std::string Grouped(Integer value,
+                                           const Style& style = kEnglish) {
   const detail::GroupedLayout<Integer> layout(value, style);
   if constexpr (sizeof(layout.magnitude) <= 8 && detail::kLittleEndian) {
-    if (detail::FitsFourGroups(layout.magnitude, layout.digits,
-                               layout.separators, style) &&
-        layout.length <= detail::kInlineString) {
+    if (detail::InThreesWithOneByte(style) &&
+        layout.magnitude < detail::kFourGroupsLimit &&
+        (!detail::IntegerTraits<Integer>::kSigned ||
+         layout.length <= detail::kInlineString)) {
       return detail::GroupedShortString(layout, style);
     }
   }
-  char buffer[detail::kFourGroupsRoom +
-              detail::MaxGroupedLengthOfAnyStyle<Integer>()];
-  char* const end = buffer + sizeof buffer;
-  return std::string(layout.WriteWithRoom(end, style), end);
+  return detail::GroupedString(layout, style);
 }
 
 }  // namespace grouping
