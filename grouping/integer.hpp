@@ -793,7 +793,8 @@ GROUPING_ALWAYS_INLINE std::string ShortGroupedString(
   } else {
     to[0] = static_cast<char>('0' + magnitude);
   }
-  text.resize(length);
+  // erase rather than resize: libstdc++ inlines it in C++17 too.
+  text.erase(length);
   return text;
 }
 
