@@ -453,6 +453,20 @@ GROUPING_ALWAYS_INLINE void StoreLowBytes(char* to,
   }
 }
 
+// The separator's bytes in the low bytes of a little-endian word, byte by
+// byte: a constant separator folds to a constant. Copied with memcpy, a
+// three-byte one is two stores to the stack and a wider load of them, which
+// waits for both to be written.
+template <std::size_t kSeparatorSize>
+GROUPING_ALWAYS_INLINE std::uint64_t SeparatorBytes(
+    const char* separator) noexcept {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < kSeparatorSize; ++i) {
+    bytes |= std::uint64_t{static_cast<unsigned char>(separator[i])} << (8 * i);
+  }
+  return bytes;
+}
+
 // As WriteGroupedDigits, for a text from `begin` to `end`, with no branch on
 // the count of digits: a loop over the groups ends where the branch
 // predictor cannot know, and every value would pay for the miss.
@@ -484,8 +498,8 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     return;
   }
   const int leading = digits - grouped;
-  std::uint64_t separator_bytes = 0;
-  std::memcpy(&separator_bytes, separator, kSeparatorSize);
+  const std::uint64_t separator_bytes =
+      SeparatorBytes<kSeparatorSize>(separator);
   // The groups from the right, each with its separator in front.
   std::uint64_t groups[kMaxSeparators > 0 ? std::size_t{kMaxSeparators} : 1] =
       {};
@@ -542,10 +556,152 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   std::memcpy(last_two, lead_digits + 2, 2);
 }
 
+// `length >= bound ? a : b` as one comparison and one conditional move,
+// where Choose would first make the condition a value of its own.
+template <class T>
+GROUPING_ALWAYS_INLINE T ChooseIfAtLeast(std::ptrdiff_t length,
+                                         std::ptrdiff_t bound, T a,
+                                         T b) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  static_assert(sizeof(T) == 8);
+  __asm__("cmp %[bound], %[length]\n\tcmovge %[a], %[b]"
+          : [b] "+r"(b)
+          : [length] "r"(length), [bound] "re"(bound), [a] "r"(a)
+          : "cc");
+  return b;
+#else
+  return Choose(length >= bound, a, b);
+#endif
+}
+
+// kIndian with a one-byte separator, as WriteGroupedDigitsWithoutBranches
+// writes it, in fewer steps: a group of two is too small to be worth a
+// quotient and a store of its own.
+//
+// Indian groups stand at the same places counted from the right whatever the
+// count of digits, so that every text is the tail of one text: that of the
+// largest value, "d,dd,dd,dd,dd,dd,dd,dd,dd,ddd" (29 bytes for 20 digits),
+// with the value's digits and zeros in front of them. That text is made as
+// the four words that end 24, 16, 8 and 0 bytes before `end`, from quotients
+// of four digits, each taken from the value itself: a chain of quotients, or
+// of steps that split eight digits in one word, is too long for the next
+// values' work to hide it. The words are stored from the left; one that
+// starts in front of the text is stored at its start instead, shifted right
+// by as many bytes, so that it starts with the bytes of the text there; the
+// words stored after it overwrite the rest. A text shorter
+// than a word (one to seven bytes) sends the words to `discard`: the last is
+// also stored as two halves, the first of them clamped the same way, and a
+// text without a separator, one to three digits, as its first byte and its
+// last two. Little-endian only.
+template <int kMaxDigits, class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteIndianDigitsWithoutBranches(
+    char* begin, char* end, Unsigned value, int digits, int separators,
+    char separator) noexcept {
+  static_assert(kMaxDigits <= 20);
+  // A grouped text has two or three digits more than twice its separators;
+  // one comparison, so that the optimizer makes no branch on `separators`.
+  if (digits - 2 * separators > 3) {
+    // Only where min_grouping_digits holds the separators back.
+    WritePlainDigits(end, value, digits);
+    return;
+  }
+  constexpr int kMaxLength =
+      kMaxDigits + (kMaxDigits < 4 ? 0 : kMaxDigits / 2 - 1);
+  const std::uint64_t s = static_cast<unsigned char>(separator);
+  // The padded digits D0 to D19 as D0, four times four and the last three,
+  // each quotient straight from `value`, so that none waits for another; each
+  // four digits two pairs, each pair one table entry.
+  const auto pair = [](std::uint32_t two_digits) {
+    std::uint16_t bytes;
+    std::memcpy(&bytes, kDigits.entries[two_digits] + 2, 2);
+    return std::uint64_t{bytes};
+  };
+  const auto high_pair = [](std::uint32_t four_digits) {
+    return four_digits * 5243 >> 19;  // four_digits / 100 below 10^4
+  };
+  const Unsigned q3 = value / 1000;
+  const std::uint64_t last_three =
+      GroupDigitBytes(static_cast<unsigned>(value - q3 * 1000), 3);
+  const Unsigned q2 = kMaxDigits > 7 ? value / 10000000u : 0;
+  const auto c3 = static_cast<std::uint32_t>(q3 - q2 * 10000);  // D13 to D16
+  const std::uint32_t p13 = high_pair(c3);
+  const std::uint64_t d13_d14 = pair(p13);
+  // D14 , D15 D16 , D17 D18 D19
+  std::uint64_t word3 = d13_d14 >> 8 | s << 8 | pair(c3 - p13 * 100) << 16 |
+                        s << 32 | last_three << 40;
+  // , D9 D10 , D11 D12 , D13
+  std::uint64_t word2 = s | s << 24 | s << 48 | d13_d14 << 56;
+  std::uint64_t word1 = 0;
+  std::uint64_t word0 = 0;
+  if constexpr (kMaxDigits > 7) {
+    const std::uint64_t q1 = kMaxDigits > 11 ? value / 100000000000u : 0;
+    const auto c2 = static_cast<std::uint32_t>(q2 - q1 * 10000);  // D9 to D12
+    const std::uint32_t p9 = high_pair(c2);
+    word2 |= pair(p9) << 8 | pair(c2 - p9 * 100) << 32;
+    if constexpr (kMaxDigits > 11) {
+      const std::uint64_t q0 = value / 1000000000000000u;
+      const std::uint64_t d0 = kMaxDigits > 19 ? q0 / 10000 : 0;
+      const auto c1 = static_cast<std::uint32_t>(q1 - q0 * 10000);  // D5-D8
+      const auto c0 = static_cast<std::uint32_t>(q0 - d0 * 10000);  // D1-D4
+      const std::uint32_t p5 = high_pair(c1);
+      const std::uint32_t p1 = high_pair(c0);
+      // D3 D4 , D5 D6 , D7 D8
+      word1 = pair(c0 - p1 * 100) | s << 16 | pair(p5) << 24 | s << 40 |
+              pair(c1 - p5 * 100) << 48;
+      // (three bytes in front of the text) D0 , D1 D2 ,
+      word0 = ('0' + d0) << 24 | s << 32 | pair(p1) << 40 | s << 56;
+    }
+  }
+  const std::ptrdiff_t length = end - begin;
+  // Room for a word, and for a half at up to three bytes past it.
+  char discard[12];
+  // A text without a separator: its first digit, overwritten by the words
+  // below in any longer text, and its last two.
+  begin[0] = static_cast<char>(word3 >> ((8 * (8 - length)) & 63));
+  char* const last_two = ChooseIfAtLeast(length, 2, end - 2, discard);
+  const auto last_two_bytes = static_cast<std::uint16_t>(word3 >> 48);
+  std::memcpy(last_two, &last_two_bytes, 2);
+  // The whole words, where the text holds one: each `offset` bytes before
+  // the end, or at the text's start when that is nearer (always, for a word
+  // that starts in front of the longest text).
+  char* const wide_end = ChooseIfAtLeast(length, 8, end, discard + 8);
+  const std::ptrdiff_t wide_window =
+      ChooseIfAtLeast(length, 8, length, std::ptrdiff_t{8});
+  const auto store_word = [&](std::ptrdiff_t offset, std::uint64_t word) {
+    const std::ptrdiff_t clamped =
+        offset > kMaxLength
+            ? wide_window
+            : ChooseIfAtLeast(wide_window, offset, offset, wide_window);
+    word >>= (8 * (offset - clamped)) & 63;
+    std::memcpy(wide_end - clamped, &word, 8);
+  };
+  if constexpr (kMaxLength > 24) store_word(32, word0);
+  if constexpr (kMaxLength > 16) store_word(24, word1);
+  if constexpr (kMaxLength > 8) store_word(16, word2);
+  // The last word as two halves, where the text has a separator; without
+  // one, the halves go to `discard`, the first at most three bytes past the
+  // end of a word.
+  char* const narrow_end = ChooseIfAtLeast(length, 4, end, discard + 8);
+  const std::ptrdiff_t narrow_window =
+      ChooseIfAtLeast(length, 8, std::ptrdiff_t{8}, length);
+  const auto low_half =
+      static_cast<std::uint32_t>(word3 >> ((8 * (8 - narrow_window)) & 63));
+  std::memcpy(narrow_end - narrow_window, &low_half, 4);
+  const auto high_half = static_cast<std::uint32_t>(word3 >> 32);
+  std::memcpy(narrow_end - 4, &high_half, 4);
+}
+
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     char* begin, char* end, Unsigned value, int digits, int separators,
     Pattern pattern, const char* separator) noexcept {
+  if constexpr (kSeparatorSize == 1 && sizeof(Unsigned) <= 8) {
+    if (pattern == Pattern::kIndian) {
+      WriteIndianDigitsWithoutBranches<kMaxDigits>(begin, end, value, digits,
+                                                   separators, *separator);
+      return;
+    }
+  }
   if (pattern == Pattern::kIndian) {
     WriteGroupedDigitsWithoutBranches<kSeparatorSize, 2, kMaxDigits>(
         begin, end, value, digits, separators, separator);
