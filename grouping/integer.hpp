@@ -882,7 +882,7 @@ inline constexpr std::size_t kInlineString = 15;
 // library's memcpy among them: 1 byte, 2 to 3, 4 to 7 and 8 to 15.
 enum class LengthClass { kOne, kUpToThree, kUpToSeven, kUpToFifteen };
 
-// The three groups below 10^6 of `low`, each behind its separator, as the
+// The two groups of `low`, below 10^6, each behind its separator, as the
 // little-endian word that ends a text of four groups.
 template <class Working>
 GROUPING_ALWAYS_INLINE std::uint64_t LowGroupWords(
@@ -995,7 +995,7 @@ GROUPING_ALWAYS_INLINE Working ClassStart(Working unsigned_start,
 // magnitude with constants, resolved as soon as the value is loaded; the
 // stores are of constant size, and a copy that follows branches as these
 // branches did, so it is foreseen. A sign takes a digit's place: with one,
-// each class starts at a tenth of the magnitude.
+// each class starts at a magnitude ten times smaller.
 template <class Integer>
 GROUPING_ALWAYS_INLINE std::string GroupedShortString(
     const GroupedLayout<Integer>& layout, const Style& style) {
