@@ -1003,23 +1003,26 @@ GROUPING_ALWAYS_INLINE std::string GroupedShortString(
   using Working = typename GroupedLayout<Integer>::Working;
   const Working magnitude = layout.magnitude;
   const bool negative = kSigned && layout.negative;
+  // A separator in front of every three digits after the first.
+  const auto length = static_cast<std::size_t>(
+      (negative ? 1 : 0) + layout.digits + (layout.digits - 1) / 3);
   const std::uint64_t separator_bytes =
       static_cast<unsigned char>(style.separator()[0]) *
       std::uint64_t{0x100000001};
   if (magnitude >= ClassStart<kSigned, Working>(1000, negative)) {
     if (magnitude >= ClassStart<kSigned, Working>(1000000, negative)) {
       return ShortGroupedString<LengthClass::kUpToFifteen, kSigned>(
-          magnitude, negative, layout.length, separator_bytes);
+          magnitude, negative, length, separator_bytes);
     }
     return ShortGroupedString<LengthClass::kUpToSeven, kSigned>(
-        magnitude, negative, layout.length, separator_bytes);
+        magnitude, negative, length, separator_bytes);
   }
   if (magnitude >= ClassStart<kSigned, Working>(10, negative)) {
     return ShortGroupedString<LengthClass::kUpToThree, kSigned>(
-        magnitude, negative, layout.length, separator_bytes);
+        magnitude, negative, length, separator_bytes);
   }
   return ShortGroupedString<LengthClass::kOne, kSigned>(
-      magnitude, negative, layout.length, separator_bytes);
+      magnitude, negative, length, separator_bytes);
 }
 
 }  // namespace detail
