@@ -576,6 +576,45 @@ TEST(EntryPoints, FewDecimalsAndTheirNeighboursEqualToChars) {
   }
 }
 
+// With one-byte characters, a short text is made whole only where the
+// style has every group of three: each digit count up to 11, in styles that
+// group otherwise or leave groups out, as rounding adds a digit, on both
+// sides of 15 characters.
+TEST(EntryPoints, ShortTextsInOneByteStylesOfEveryGroupingEqualToChars) {
+  const Style styles[] = {grouping::kEnglish,
+                          grouping::kPlain,
+                          grouping::kIndian,
+                          kMinimumTwo,
+                          Style(",", ".", Pattern::kThousands, 3),
+                          kMinimumThreeIndian,
+                          Style(",", ".", grouping::Grouping{2}),
+                          Style("'", ".", grouping::Grouping{3, 2}),
+                          Style(" ", ",", grouping::Grouping{4})};
+  std::vector<double> values = {0.0, 0.0625, 0.125, 0.5, 2.5, 1.0625};
+  for (double power = 1e-4; power < 1e11; power *= 10) {
+    values.insert(values.end(), {power, power * 1.2345678, power - 0.0004,
+                                 power - 0.004, power - 0.4, power + 0.0005});
+  }
+  for (const double value : std::vector<double>(values)) {
+    values.push_back(-value);
+  }
+  for (const Style& style : styles) {
+    for (const double value : values) {
+      for (int decimals = 0; decimals <= 3; ++decimals) {
+        char plain[64];
+        const char* end =
+            std::to_chars(plain, plain + sizeof plain, value,
+                          std::chars_format::fixed, decimals)
+                .ptr;
+        ExpectEverywhere(FixedCall(value, decimals, style),
+                         InStyle(std::string_view(plain, end - plain), style),
+                         std::to_string(value) + " with " +
+                             std::to_string(decimals) + " decimals");
+      }
+    }
+  }
+}
+
 // Any style is the kEnglish (or kIndian) text with its characters put in.
 TEST(EntryPoints, CustomStylesAreTheEnglishTextWithTheirCharacters) {
   const char* characters[] = {"'",
