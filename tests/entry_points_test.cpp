@@ -419,6 +419,49 @@ TEST(EntryPoints, EveryDigitCountIntoABufferOfItsSize) {
   }
 }
 
+// As a string, for every count of digits, both signs and the bounds of each
+// count: a short text in three-digit groups is written by lengths of 1, 2 to
+// 3, 4 to 7 and 8 to 15 bytes, each its own way, and a sign moves every
+// bound by a digit.
+template <typename Integer>
+void ExpectEveryDigitCountAsAString(const Style& style, std::mt19937_64& rng) {
+  const auto max = static_cast<Uint128>(MaxOf<Integer>());
+  Uint128 low = 1;
+  for (int digits = 1; low <= max; ++digits, low *= 10) {
+    const Uint128 high = std::min<Uint128>(low * 10 - 1, max);
+    for (const Uint128 magnitude :
+         {digits == 1 ? Uint128{0} : low, high,
+          low + static_cast<Uint128>(rng()) % (high - low + 1)}) {
+      for (const bool negative : {false, true}) {
+        if (negative && (MinOf<Integer>() == 0 || magnitude == 0)) continue;
+        const auto value = static_cast<Integer>(
+            negative ? static_cast<Uint128>(0) - magnitude : magnitude);
+        const std::string expected = ReferenceGrouped(value, style);
+        ASSERT_EQ(grouping::Grouped(value, style), expected);
+      }
+    }
+  }
+}
+
+TEST(EntryPoints, EveryDigitCountAsAString) {
+  std::mt19937_64 rng(20261224);
+  for (const Style& style :
+       {grouping::kEnglish, grouping::kGerman, grouping::kFrench,
+        grouping::kIndian, grouping::kPlain, kMinimumTwo,
+        Style("\u00b7", ".")}) {
+    for (int round = 0; round < 20; ++round) {
+      ExpectEveryDigitCountAsAString<signed char>(style, rng);
+      ExpectEveryDigitCountAsAString<unsigned char>(style, rng);
+      ExpectEveryDigitCountAsAString<short>(style, rng);
+      ExpectEveryDigitCountAsAString<int>(style, rng);
+      ExpectEveryDigitCountAsAString<unsigned>(style, rng);
+      ExpectEveryDigitCountAsAString<long long>(style, rng);
+      ExpectEveryDigitCountAsAString<unsigned long long>(style, rng);
+      ExpectEveryDigitCountAsAString<Int128>(style, rng);
+    }
+  }
+}
+
 TEST(EntryPoints, NegativeDecimalsAreRefused) {
   char buffer[64];
   EXPECT_THROW(grouping::Fixed(1.5, -1), std::invalid_argument);
