@@ -618,28 +618,33 @@ GROUPING_ALWAYS_INLINE std::uint64_t ShiftPairRight(std::uint64_t low,
 #endif
 }
 
-// The text length of `digits` digits in groups of three with a separator of
-// 1 to 4 bytes between every two: one load instead of a division by three.
-struct ThousandsLengthTable {
-  unsigned char lengths[4][40];
-  constexpr ThousandsLengthTable() : lengths() {
+// The text length of `digits` digits with a separator of 1 to 4 bytes
+// between every two groups, none held back: in threes (Pattern::kThousands,
+// 0) or three and then twos (Pattern::kIndian, 1). One load instead of a
+// division by three or a choice for the Indian texts without a separator.
+struct GroupedLengthTable {
+  unsigned char lengths[2][4][40];
+  constexpr GroupedLengthTable() : lengths() {
     for (int size = 1; size <= 4; ++size) {
       for (int digits = 1; digits < 40; ++digits) {
-        lengths[size - 1][digits] =
+        const int indian = digits < 4 ? 0 : digits / 2 - 1;
+        lengths[0][size - 1][digits] =
             static_cast<unsigned char>(digits + (digits - 1) / 3 * size);
+        lengths[1][size - 1][digits] =
+            static_cast<unsigned char>(digits + indian * size);
       }
     }
   }
 };
-inline constexpr ThousandsLengthTable kThousandsLengths{};
+inline constexpr GroupedLengthTable kGroupedLengths{};
 
-// Whether `digits` digits in `style` are grouped by threes with a separator
-// between every two groups, none held back by min_grouping_digits: then the
-// text is the end of a template that does not depend on the count of digits.
-GROUPING_ALWAYS_INLINE bool EveryThousandSeparated(const Style& style,
-                                                   int digits) noexcept {
-  return style.pattern() == Pattern::kThousands &&
-         (digits <= 3 || digits - 3 >= style.min_grouping_digits());
+// Whether `digits` digits in `style` have a separator between every two
+// groups, none held back by min_grouping_digits: then in Pattern::kThousands
+// or Pattern::kIndian the text is the end of a template that does not depend
+// on the count of digits.
+GROUPING_ALWAYS_INLINE bool NoneHeldBack(const Style& style,
+                                         int digits) noexcept {
+  return digits <= 3 || digits - 3 >= style.min_grouping_digits();
 }
 
 // The groups of three digits of `value` from the right, leading zeros and
@@ -717,37 +722,21 @@ struct ThousandsTemplate {
   std::uint64_t words[kWords];
 };
 
-// As WriteGroupedDigitsWithoutBranches, where EveryThousandSeparated holds
-// or the pattern is kNone (with kSeparatorSize 0): the text from `begin` to
-// `end` is the last end - begin bytes of the template, whatever the count of
-// digits. It is stored in overlapping stores that each lie inside the text
-// and each carry the text's own bytes: its first 1, 4 and 8 bytes, from the
-// template shifted to where the text starts, and its last 2, 4, 8, 16, 24...
-// bytes, fixed words of the template. Every byte of a text of any length is
-// under one of those that fit it; a store that does not fit goes to
-// `discard` instead. So no branch depends on the count of digits, and no
-// byte is stored twice but with the same value. Little-endian only.
-template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
-GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
-                                               Unsigned value,
-                                               const char* separator) noexcept {
-  static_assert(kMaxDigits <= 20);
-  constexpr std::size_t kGroups = kMaxDigits <= 10 ? 4 : 7;
-  using Split = typename std::conditional<kGroups == 4, std::uint32_t,
-                                          std::uint64_t>::type;
-  std::uint32_t groups[kGroups];
-  SplitIntoThreeDigitGroups(static_cast<Split>(value), groups);
-  const auto separator_bytes =
-      static_cast<std::uint32_t>(SeparatorBytes<kSeparatorSize>(separator));
-  using Template = ThousandsTemplate<kSeparatorSize, kGroups>;
-  const Template text(groups, separator_bytes);
-  constexpr std::size_t kWords = Template::kWords;
-  const auto& words = text.words;
-
+// The text from `begin` to `end`, at most kLongest bytes, stored as the last
+// end - begin bytes of `words`, a template of little-endian words that ends
+// with the longest text: where every text is the tail of one template,
+// whatever the count of digits, no branch depends on that count. The text is
+// stored in overlapping stores that each lie inside it and each carry its own
+// bytes: its first 1, 4 and 8 bytes, from the template shifted to where the
+// text starts, and its last 2, 4, 8, 16, 24... bytes, fixed words of the
+// template. Every byte of a text of any length is under one of those that
+// fit it; a store that does not fit goes to `discard` instead. So no byte is
+// stored twice but with the same value. Little-endian only.
+template <std::size_t kLongest, std::size_t kWords>
+GROUPING_ALWAYS_INLINE void StoreTemplateTail(
+    char* begin, char* end, const std::uint64_t (&words)[kWords]) noexcept {
+  static_assert(kLongest <= 8 * kWords);
   const auto length = static_cast<std::size_t>(end - begin);
-  constexpr std::size_t kLongest =
-      static_cast<std::size_t>(kMaxDigits) +
-      static_cast<std::size_t>((kMaxDigits - 1) / 3) * kSeparatorSize;
   // The text's first 8 bytes: the template's from `start`, out of the word
   // that `start` falls in and the one after it (0 after the last). No text
   // starts before the word kFirst.
@@ -793,58 +782,49 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
   });
 }
 
-// `length >= bound ? a : b` as one comparison and one conditional move,
-// where Choose would first make the condition a value of its own.
-template <class T>
-GROUPING_ALWAYS_INLINE T ChooseIfAtLeast(std::ptrdiff_t length,
-                                         std::ptrdiff_t bound, T a,
-                                         T b) noexcept {
-#if defined(__GNUC__) && defined(__x86_64__)
-  static_assert(sizeof(T) == 8);
-  __asm__("cmp %[bound], %[length]\n\tcmovge %[a], %[b]"
-          : [b] "+r"(b)
-          : [length] "r"(length), [bound] "re"(bound), [a] "r"(a)
-          : "cc");
-  return b;
-#else
-  return Choose(length >= bound, a, b);
-#endif
+// As WriteGroupedDigitsWithoutBranches, where Pattern::kThousands has no
+// separator held back, or the pattern is kNone (with kSeparatorSize 0): the
+// text is the tail of the ThousandsTemplate.
+template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
+                                               Unsigned value,
+                                               const char* separator) noexcept {
+  static_assert(kMaxDigits <= 20);
+  constexpr std::size_t kGroups = kMaxDigits <= 10 ? 4 : 7;
+  using Split = typename std::conditional<kGroups == 4, std::uint32_t,
+                                          std::uint64_t>::type;
+  std::uint32_t groups[kGroups];
+  SplitIntoThreeDigitGroups(static_cast<Split>(value), groups);
+  const auto separator_bytes =
+      static_cast<std::uint32_t>(SeparatorBytes<kSeparatorSize>(separator));
+  const ThousandsTemplate<kSeparatorSize, kGroups> text(groups,
+                                                        separator_bytes);
+  constexpr std::size_t kLongest =
+      static_cast<std::size_t>(kMaxDigits) +
+      static_cast<std::size_t>((kMaxDigits - 1) / 3) * kSeparatorSize;
+  StoreTemplateTail<kLongest>(begin, end, text.words);
 }
 
-// kIndian with a one-byte separator, as WriteGroupedDigitsWithoutBranches
-// writes it, in fewer steps: a group of two is too small to be worth a
-// quotient and a store of its own.
+// As WriteThousandsText for Pattern::kIndian with a one-byte separator and
+// none held back. A group of two is too small to be worth a quotient and a
+// store of its own, so the template is made from quotients of four digits.
 //
 // Indian groups stand at the same places counted from the right whatever the
 // count of digits, so that every text is the tail of one text: that of the
 // largest value, "d,dd,dd,dd,dd,dd,dd,dd,dd,ddd" (29 bytes for 20 digits),
-// with the value's digits and zeros in front of them. That text is made as
-// the four words that end 24, 16, 8 and 0 bytes before `end`, from quotients
-// of four digits, each taken from the value itself: a chain of quotients, or
+// with the value's digits and zeros in front of them. It is made as the four
+// words that end 24, 16, 8 and 0 bytes before the end, from quotients of
+// four digits, each taken from the value itself: a chain of quotients, or
 // of steps that split eight digits in one word, is too long for the next
-// values' work to hide it. The words are stored from the left; one that
-// starts in front of the text is stored at its start instead, shifted right
-// by as many bytes, so that it starts with the bytes of the text there; the
-// words stored after it overwrite the rest. A text shorter
-// than a word (one to seven bytes) sends the words to `discard`: the last is
-// also stored as two halves, the first of them clamped the same way, and a
-// text without a separator, one to three digits, as its first byte and its
-// last two. Little-endian only.
+// values' work to hide it.
 template <int kMaxDigits, class Unsigned>
-GROUPING_ALWAYS_INLINE void WriteIndianDigitsWithoutBranches(
-    char* begin, char* end, Unsigned value, int digits, int separators,
-    char separator) noexcept {
+GROUPING_ALWAYS_INLINE void WriteIndianText(char* begin, char* end,
+                                            Unsigned value,
+                                            const char* separator) noexcept {
   static_assert(kMaxDigits <= 20);
-  // A grouped text has two or three digits more than twice its separators;
-  // one comparison, so that the optimizer makes no branch on `separators`.
-  if (digits - 2 * separators > 3) {
-    // Only where min_grouping_digits holds the separators back.
-    WritePlainDigits(end, value, digits);
-    return;
-  }
-  constexpr int kMaxLength =
+  constexpr std::size_t kLongest =
       kMaxDigits + (kMaxDigits < 4 ? 0 : kMaxDigits / 2 - 1);
-  const std::uint64_t s = static_cast<unsigned char>(separator);
+  const std::uint64_t s = SeparatorBytes<1>(separator);
   // The padded digits D0 to D19 as D0, four times four and the last three,
   // each quotient straight from `value`, so that none waits for another; each
   // four digits two pairs, each pair one table entry.
@@ -889,56 +869,17 @@ GROUPING_ALWAYS_INLINE void WriteIndianDigitsWithoutBranches(
       word0 = ('0' + d0) << 24 | s << 32 | pair(p1) << 40 | s << 56;
     }
   }
-  const std::ptrdiff_t length = end - begin;
-  // Room for a word, and for a half at up to three bytes past it.
-  char discard[12];
-  // A text without a separator: its first digit, overwritten by the words
-  // below in any longer text, and its last two.
-  begin[0] = static_cast<char>(word3 >> ((8 * (8 - length)) & 63));
-  char* const last_two = ChooseIfAtLeast(length, 2, end - 2, discard);
-  const auto last_two_bytes = static_cast<std::uint16_t>(word3 >> 48);
-  std::memcpy(last_two, &last_two_bytes, 2);
-  // The whole words, where the text holds one: each `offset` bytes before
-  // the end, or at the text's start when that is nearer (always, for a word
-  // that starts in front of the longest text).
-  char* const wide_end = ChooseIfAtLeast(length, 8, end, discard + 8);
-  const std::ptrdiff_t wide_window =
-      ChooseIfAtLeast(length, 8, length, std::ptrdiff_t{8});
-  const auto store_word = [&](std::ptrdiff_t offset, std::uint64_t word) {
-    const std::ptrdiff_t clamped =
-        offset > kMaxLength
-            ? wide_window
-            : ChooseIfAtLeast(wide_window, offset, offset, wide_window);
-    word >>= (8 * (offset - clamped)) & 63;
-    std::memcpy(wide_end - clamped, &word, 8);
-  };
-  if constexpr (kMaxLength > 24) store_word(32, word0);
-  if constexpr (kMaxLength > 16) store_word(24, word1);
-  if constexpr (kMaxLength > 8) store_word(16, word2);
-  // The last word as two halves, where the text has a separator; without
-  // one, the halves go to `discard`, the first at most three bytes past the
-  // end of a word.
-  char* const narrow_end = ChooseIfAtLeast(length, 4, end, discard + 8);
-  const std::ptrdiff_t narrow_window =
-      ChooseIfAtLeast(length, 8, std::ptrdiff_t{8}, length);
-  const auto low_half =
-      static_cast<std::uint32_t>(word3 >> ((8 * (8 - narrow_window)) & 63));
-  std::memcpy(narrow_end - narrow_window, &low_half, 4);
-  const auto high_half = static_cast<std::uint32_t>(word3 >> 32);
-  std::memcpy(narrow_end - 4, &high_half, 4);
+  const std::uint64_t all[4] = {word0, word1, word2, word3};
+  constexpr std::size_t kWords = (kLongest + 7) / 8;
+  std::uint64_t words[kWords];
+  for (std::size_t i = 0; i < kWords; ++i) words[i] = all[4 - kWords + i];
+  StoreTemplateTail<kLongest>(begin, end, words);
 }
 
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     char* begin, char* end, Unsigned value, int digits, int separators,
     Pattern pattern, const char* separator) noexcept {
-  if constexpr (kSeparatorSize == 1 && sizeof(Unsigned) <= 8) {
-    if (pattern == Pattern::kIndian) {
-      WriteIndianDigitsWithoutBranches<kMaxDigits>(begin, end, value, digits,
-                                                   separators, *separator);
-      return;
-    }
-  }
   if (pattern == Pattern::kIndian) {
     WriteGroupedDigitsWithoutBranches<kSeparatorSize, 2, kMaxDigits>(
         begin, end, value, digits, separators, separator);
@@ -962,7 +903,12 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     if (style.pattern() == Pattern::kNone) {
       return WriteThousandsText<kMaxDigits, 0>(begin, end, value, separator);
     }
-    if (EveryThousandSeparated(style, digits)) {
+    if (style.pattern() == Pattern::kIndian &&
+        style.separator().size() == 1 && NoneHeldBack(style, digits)) {
+      return WriteIndianText<kMaxDigits>(begin, end, value, separator);
+    }
+    if (style.pattern() == Pattern::kThousands &&
+        NoneHeldBack(style, digits)) {
       switch (style.separator().size()) {
         case 1:
           return WriteThousandsText<kMaxDigits, 1>(begin, end, value,
@@ -1103,9 +1049,12 @@ struct GroupedLayout {
   // Without the sign.
   GROUPING_ALWAYS_INLINE static std::size_t TextLength(
       const Style& style, int digits, int separators) noexcept {
-    if (style.pattern() == Pattern::kThousands &&
+    if ((style.pattern() == Pattern::kThousands ||
+         style.pattern() == Pattern::kIndian) &&
         style.min_grouping_digits() == 1) {
-      return kThousandsLengths.lengths[style.separator().size() - 1][digits];
+      return kGroupedLengths
+          .lengths[static_cast<int>(style.pattern())]
+                  [style.separator().size() - 1][digits];
     }
     return static_cast<std::size_t>(digits) +
            static_cast<std::size_t>(separators) * style.separator().size();
