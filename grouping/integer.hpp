@@ -678,6 +678,20 @@ GROUPING_ALWAYS_INLINE void SplitIntoThreeDigitGroups(
   groups[0] = low - groups[1] * 1000;
 }
 
+// `bytes`, of at most 4, ORed into a template of little-endian words from
+// byte kAt on: at fixed places, so that the shifts are constants. Bytes past
+// the last word are dropped.
+template <std::size_t kAt, std::size_t kWords>
+GROUPING_ALWAYS_INLINE void OrIntoTemplate(std::uint64_t (&words)[kWords],
+                                           std::uint64_t bytes) noexcept {
+  constexpr std::size_t kWord = kAt / 8;
+  constexpr unsigned kShift = 8 * (kAt % 8);
+  words[kWord] |= bytes << kShift;
+  if constexpr (kShift > 32 && kWord + 1 < kWords) {
+    words[kWord + 1] |= bytes >> (64 - kShift);
+  }
+}
+
 // The template of WriteThousandsText for kGroups groups: every group, each
 // behind its kSeparatorSize-byte separator, leading zeros and all, at the end
 // of kWords little-endian words. For a 32-bit value with ',' that is 16
@@ -693,16 +707,9 @@ struct ThousandsTemplate {
     return 8 * kWords - kBytes + i * kGroupSize;
   }
 
-  // `bytes`, of at most 4, ORed into the template from byte `at`: at fixed
-  // places, so that the shifts are constants.
   template <std::size_t kAt>
   GROUPING_ALWAYS_INLINE void Put(std::uint64_t bytes) noexcept {
-    constexpr std::size_t kWord = kAt / 8;
-    constexpr unsigned kShift = 8 * (kAt % 8);
-    words[kWord] |= bytes << kShift;
-    if constexpr (kShift > 32 && kWord + 1 < kWords) {
-      words[kWord + 1] |= bytes >> (64 - kShift);
-    }
+    OrIntoTemplate<kAt>(words, bytes);
   }
 
   GROUPING_ALWAYS_INLINE ThousandsTemplate(
@@ -805,75 +812,85 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
   StoreTemplateTail<kLongest>(begin, end, text.words);
 }
 
+// "000" to "999" as little-endian words of four bytes with a zero byte, the
+// separator's place, after the first digit (`after_first`, "0?00") or after
+// the second (`after_second`, "00?0").
+struct SplitGroupWords {
+  std::uint32_t after_first[1000];
+  std::uint32_t after_second[1000];
+  constexpr SplitGroupWords() : after_first(), after_second() {
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+      const std::uint32_t d1 = '0' + i / 100;
+      const std::uint32_t d2 = '0' + i / 10 % 10;
+      const std::uint32_t d3 = '0' + i % 10;
+      after_first[i] = d1 | d2 << 16 | d3 << 24;
+      after_second[i] = d1 | d2 << 8 | d3 << 24;
+    }
+  }
+};
+inline constexpr SplitGroupWords kSplitGroupWords{};
+
+// The template of WriteIndianText for kGroups groups of three (4 or 7), from
+// the same quotients as the thousands text. Counted from the right, Indian
+// separators fall in front of the last group, then after the next group's
+// first digit, then in front of and after the second digit of the one after
+// it, and so on in turn: ",ddd", "d,dd", ",dd,d", "d,dd", ",dd,d"... So each
+// group is one table word, with a separator in front of every other group.
+// For 12345678 that is "0,00" ",01,2" "3,45" ",678", whose text is the last
+// 11 bytes, "1,23,45,678".
+template <std::size_t kGroups>
+struct IndianTemplate {
+  static constexpr std::size_t kBytes = 4 * kGroups + (kGroups - 1) / 2;
+  static constexpr std::size_t kWords = (kBytes + 7) / 8;
+  // Where the word of group `i` from the right begins: behind the words of
+  // the groups after it and the separators in front of the even ones.
+  static constexpr std::size_t GroupAt(std::size_t i) {
+    return 8 * kWords - 4 * (i + 1) - (i == 0 ? 0 : (i - 1) / 2);
+  }
+
+  GROUPING_ALWAYS_INLINE IndianTemplate(const std::uint32_t (&groups)[kGroups],
+                                        std::uint32_t separator) noexcept
+      : words() {
+    constexpr auto kCount = static_cast<int>(kGroups);
+    ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) {
+      constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
+      constexpr std::size_t kAt = GroupAt(i);
+      if constexpr (i == 0) {
+        OrIntoTemplate<kAt>(words, kGroupWords.words[groups[i]] | separator);
+      } else if constexpr (i % 2 == 1) {
+        OrIntoTemplate<kAt>(words, kSplitGroupWords.after_first[groups[i]] |
+                                       separator << 8);
+      } else {
+        OrIntoTemplate<kAt - 1>(
+            words, separator | std::uint64_t{separator} << 24 |
+                       std::uint64_t{kSplitGroupWords.after_second[groups[i]]}
+                           << 8);
+      }
+    });
+  }
+
+  std::uint64_t words[kWords];
+};
+
 // As WriteThousandsText for Pattern::kIndian with a one-byte separator and
-// none held back. A group of two is too small to be worth a quotient and a
-// store of its own, so the template is made from quotients of four digits.
-//
-// Indian groups stand at the same places counted from the right whatever the
-// count of digits, so that every text is the tail of one text: that of the
-// largest value, "d,dd,dd,dd,dd,dd,dd,dd,dd,ddd" (29 bytes for 20 digits),
-// with the value's digits and zeros in front of them. It is made as the four
-// words that end 24, 16, 8 and 0 bytes before the end, from quotients of
-// four digits, each taken from the value itself: a chain of quotients, or
-// of steps that split eight digits in one word, is too long for the next
-// values' work to hide it.
+// none held back: Indian groups stand at the same places counted from the
+// right whatever the count of digits, so that every text is the tail of the
+// IndianTemplate.
 template <int kMaxDigits, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteIndianText(char* begin, char* end,
                                             Unsigned value,
                                             const char* separator) noexcept {
   static_assert(kMaxDigits <= 20);
+  constexpr std::size_t kGroups = kMaxDigits <= 10 ? 4 : 7;
+  using Split = typename std::conditional<kGroups == 4, std::uint32_t,
+                                          std::uint64_t>::type;
+  std::uint32_t groups[kGroups];
+  SplitIntoThreeDigitGroups(static_cast<Split>(value), groups);
+  const IndianTemplate<kGroups> text(
+      groups, static_cast<std::uint32_t>(SeparatorBytes<1>(separator)));
   constexpr std::size_t kLongest =
       kMaxDigits + (kMaxDigits < 4 ? 0 : kMaxDigits / 2 - 1);
-  const std::uint64_t s = SeparatorBytes<1>(separator);
-  // The padded digits D0 to D19 as D0, four times four and the last three,
-  // each quotient straight from `value`, so that none waits for another; each
-  // four digits two pairs, each pair one table entry.
-  const auto pair = [](std::uint32_t two_digits) {
-    std::uint16_t bytes;
-    std::memcpy(&bytes, kDigits.entries[two_digits] + 2, 2);
-    return std::uint64_t{bytes};
-  };
-  const auto high_pair = [](std::uint32_t four_digits) {
-    return four_digits * 5243 >> 19;  // four_digits / 100 below 10^4
-  };
-  const Unsigned q3 = value / 1000;
-  const std::uint64_t last_three =
-      GroupDigitBytes(static_cast<unsigned>(value - q3 * 1000), 3);
-  const Unsigned q2 = kMaxDigits > 7 ? value / 10000000u : 0;
-  const auto c3 = static_cast<std::uint32_t>(q3 - q2 * 10000);  // D13 to D16
-  const std::uint32_t p13 = high_pair(c3);
-  const std::uint64_t d13_d14 = pair(p13);
-  // D14 , D15 D16 , D17 D18 D19
-  std::uint64_t word3 = d13_d14 >> 8 | s << 8 | pair(c3 - p13 * 100) << 16 |
-                        s << 32 | last_three << 40;
-  // , D9 D10 , D11 D12 , D13
-  std::uint64_t word2 = s | s << 24 | s << 48 | d13_d14 << 56;
-  std::uint64_t word1 = 0;
-  std::uint64_t word0 = 0;
-  if constexpr (kMaxDigits > 7) {
-    const std::uint64_t q1 = kMaxDigits > 11 ? value / 100000000000u : 0;
-    const auto c2 = static_cast<std::uint32_t>(q2 - q1 * 10000);  // D9 to D12
-    const std::uint32_t p9 = high_pair(c2);
-    word2 |= pair(p9) << 8 | pair(c2 - p9 * 100) << 32;
-    if constexpr (kMaxDigits > 11) {
-      const std::uint64_t q0 = value / 1000000000000000u;
-      const std::uint64_t d0 = kMaxDigits > 19 ? q0 / 10000 : 0;
-      const auto c1 = static_cast<std::uint32_t>(q1 - q0 * 10000);  // D5-D8
-      const auto c0 = static_cast<std::uint32_t>(q0 - d0 * 10000);  // D1-D4
-      const std::uint32_t p5 = high_pair(c1);
-      const std::uint32_t p1 = high_pair(c0);
-      // D3 D4 , D5 D6 , D7 D8
-      word1 = pair(c0 - p1 * 100) | s << 16 | pair(p5) << 24 | s << 40 |
-              pair(c1 - p5 * 100) << 48;
-      // (three bytes in front of the text) D0 , D1 D2 ,
-      word0 = ('0' + d0) << 24 | s << 32 | pair(p1) << 40 | s << 56;
-    }
-  }
-  const std::uint64_t all[4] = {word0, word1, word2, word3};
-  constexpr std::size_t kWords = (kLongest + 7) / 8;
-  std::uint64_t words[kWords];
-  for (std::size_t i = 0; i < kWords; ++i) words[i] = all[4 - kWords + i];
-  StoreTemplateTail<kLongest>(begin, end, words);
+  StoreTemplateTail<kLongest>(begin, end, text.words);
 }
 
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
