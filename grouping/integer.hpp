@@ -603,21 +603,6 @@ GROUPING_ALWAYS_INLINE T ChooseAtLeast(std::size_t x, T if_at_least,
 #endif
 }
 
-// The low word of `high:low` shifted right by `bits` (0 to 63).
-GROUPING_ALWAYS_INLINE std::uint64_t ShiftPairRight(std::uint64_t low,
-                                                    std::uint64_t high,
-                                                    unsigned bits) noexcept {
-#if defined(__GNUC__) && defined(__x86_64__)
-  __asm__("shrd %%cl, %[high], %[low]"
-          : [low] "+r"(low)
-          : [high] "r"(high), "c"(bits)
-          : "cc");
-  return low;
-#else
-  return (low >> bits) | (high << 1 << (63 - bits));
-#endif
-}
-
 // The text length of `digits` digits with a separator of 1 to 4 bytes
 // between every two groups, none held back: in threes (Pattern::kThousands,
 // 0) or three and then twos (Pattern::kIndian, 1). One load instead of a
@@ -732,32 +717,36 @@ struct ThousandsTemplate {
 // The text from `begin` to `end`, at most kLongest bytes, stored as the last
 // end - begin bytes of `words`, a template of little-endian words that ends
 // with the longest text: where every text is the tail of one template,
-// whatever the count of digits, no branch depends on that count. The text is
-// stored in overlapping stores that each lie inside it and each carry its own
-// bytes: its first 1, 4 and 8 bytes, from the template shifted to where the
-// text starts, and its last 2, 4, 8, 16, 24... bytes, fixed words of the
-// template. Every byte of a text of any length is under one of those that
-// fit it; a store that does not fit goes to `discard` instead. So no byte is
-// stored twice but with the same value. Little-endian only.
-template <std::size_t kLongest, std::size_t kWords>
+// whatever the count of digits, no branch depends on that count. It is
+// stored in overlapping stores that each lie inside the text; a store that
+// does not fit goes to `discard` instead.
+//
+// First the head: the template's word in which the text starts, shifted to
+// the text's start, so that the text's bytes in that word come first and
+// zeros after them. It is stored as its first byte, its bytes 1 to 4 and all
+// 8 bytes, from `begin`. Then the tail, which overwrites the zeros: the last
+// 2 bytes, and the last 8, 16, 24... bytes as the template's own words. A
+// text of up to 7 bytes is under the first byte, bytes 1 to 4 and the last
+// 2, except one of 4 bytes, which only plain digits have (kFourByteTexts):
+// for them the first 4 and last 4 are stored instead of bytes 1 to 4. A
+// longer text is under the head's bytes and the tail's words. So no byte
+// ends up with a value other than the text's. Little-endian only.
+template <std::size_t kLongest, bool kFourByteTexts, std::size_t kWords>
 GROUPING_ALWAYS_INLINE void StoreTemplateTail(
     char* begin, char* end, const std::uint64_t (&words)[kWords]) noexcept {
   static_assert(kLongest <= 8 * kWords);
   const auto length = static_cast<std::size_t>(end - begin);
-  // The text's first 8 bytes: the template's from `start`, out of the word
-  // that `start` falls in and the one after it (0 after the last). No text
-  // starts before the word kFirst.
+  // The word that `start` falls in, chosen from the last word to the first,
+  // the last to be made: no text starts before the word kFirst.
   const std::size_t start = 8 * kWords - length;
   constexpr std::size_t kFirst = (8 * kWords - kLongest) / 8;
-  const auto word = [&](std::size_t k) { return k < kWords ? words[k] : 0; };
-  TwoOf<std::uint64_t> window{words[kFirst], word(kFirst + 1)};
-  constexpr auto kLaterWords = static_cast<int>(kWords - 1 - kFirst);
-  ForEachIndex(std::make_integer_sequence<int, kLaterWords>(), [&](auto index) {
-    constexpr std::size_t k = kFirst + 1 + decltype(index)::value;
-    window = ChooseAtLeast<8 * k>(start, {words[k], word(k + 1)}, window);
+  constexpr auto kChoices = static_cast<int>(kWords - 1 - kFirst);
+  std::uint64_t head = words[kWords - 1];
+  ForEachIndex(std::make_integer_sequence<int, kChoices>(), [&](auto index) {
+    constexpr std::size_t k = kWords - 2 - decltype(index)::value;
+    head = ChooseAtLeast<8 * (k + 1)>(start, head, words[k]);
   });
-  const std::uint64_t head = ShiftPairRight(
-      window.first, window.second, static_cast<unsigned>(8 * (start % 8)));
+  head >>= 8 * (start % 8);
   const std::uint64_t tail = words[kWords - 1];
   // The addresses as integers, so that no pointer is formed outside the
   // text where it is shorter than a store.
@@ -769,21 +758,22 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
     return reinterpret_cast<char*>(address);
   };
   StoreLowBytes<1>(begin, head);
+  if constexpr (kFourByteTexts) {
+    const auto four = ChooseAtLeast<4, std::uintptr_t>(
+        length, {first, last - 4}, {away, away});
+    StoreLowBytes<4>(at(four.first), head);
+    StoreLowBytes<4>(at(four.second), tail >> 32);
+  } else {
+    StoreLowBytes<4>(at(ChooseAtLeast<5>(length, first + 1, away)),
+                     head >> 8);
+  }
+  StoreLowBytes<8>(at(ChooseAtLeast<8>(length, first, away)), head);
   StoreLowBytes<2>(at(ChooseAtLeast<2>(length, last - 2, away)), tail >> 48);
-  const auto four =
-      ChooseAtLeast<4, std::uintptr_t>(length, {first, last - 4}, {away, away});
-  StoreLowBytes<4>(at(four.first), head);
-  StoreLowBytes<4>(at(four.second), tail >> 32);
-  const auto eight =
-      ChooseAtLeast<8, std::uintptr_t>(length, {first, last - 8}, {away, away});
-  StoreLowBytes<8>(at(eight.first), head);
-  StoreLowBytes<8>(at(eight.second), tail);
-  // The rest of a longer text, a word at a time from the end: the head
-  // covers its first 8 bytes.
-  constexpr int kMoreWords =
-      kLongest > 16 ? static_cast<int>((kLongest - 9) / 8) : 0;
-  ForEachIndex(std::make_integer_sequence<int, kMoreWords>(), [&](auto index) {
-    constexpr std::size_t k = decltype(index)::value + 2;
+  // The tail's words: as many as a text of kLongest bytes has after the
+  // head's bytes.
+  constexpr auto kTailWords = static_cast<int>((kLongest - 1) / 8);
+  ForEachIndex(std::make_integer_sequence<int, kTailWords>(), [&](auto index) {
+    constexpr std::size_t k = decltype(index)::value + 1;
     StoreLowBytes<8>(at(ChooseAtLeast<8 * k>(length, last - 8 * k, away)),
                      words[kWords - k]);
   });
@@ -809,7 +799,7 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
   constexpr std::size_t kLongest =
       static_cast<std::size_t>(kMaxDigits) +
       static_cast<std::size_t>((kMaxDigits - 1) / 3) * kSeparatorSize;
-  StoreTemplateTail<kLongest>(begin, end, text.words);
+  StoreTemplateTail<kLongest, kSeparatorSize == 0>(begin, end, text.words);
 }
 
 // "000" to "999" as little-endian words of four bytes with a zero byte, the
@@ -890,7 +880,7 @@ GROUPING_ALWAYS_INLINE void WriteIndianText(char* begin, char* end,
       groups, static_cast<std::uint32_t>(SeparatorBytes<1>(separator)));
   constexpr std::size_t kLongest =
       kMaxDigits + (kMaxDigits < 4 ? 0 : kMaxDigits / 2 - 1);
-  StoreTemplateTail<kLongest>(begin, end, text.words);
+  StoreTemplateTail<kLongest, false>(begin, end, text.words);
 }
 
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
