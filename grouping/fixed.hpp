@@ -158,9 +158,18 @@ GROUPING_ALWAYS_INLINE char* WriteScaled(char* end, const ScaledText& text,
 // bits, and it divided by 2^shift, rounded to the nearest integer with ties
 // to even, is exactly what printf rounds the binary value to: the remainder
 // tells a tie from a near-tie without error. False for everything else.
-GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
-                                           const Style& style,
-                                           ShortText& text) noexcept {
+struct ShortFixedParts {
+  bool negative;
+  std::uint64_t whole;
+  int digits;
+  int separators;
+  // The decimals as the first `decimals` of three digits.
+  std::uint64_t thousandths;
+};
+
+GROUPING_ALWAYS_INLINE bool SplitShortFixed(double value, int decimals,
+                                            const Style& style,
+                                            ShortFixedParts& split) noexcept {
   const BinaryFloat parts = Decompose(value);
   const int shift = -parts.exponent;  // NaNs and infinities: negative
   if (decimals < 0 || decimals > kShortTextDecimals || shift <= 0 ||
@@ -170,19 +179,36 @@ GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
   const std::uint64_t scaled =
       ShiftAndRound(parts.significand * kPowersOf10[decimals], shift);
   // scaled < 2^63 too.
-  const std::uint64_t whole = DividePowerOf10(scaled, decimals);
-  const int digits = DigitCount(whole);
-  const int separators = style.SeparatorCount(digits);
-  const std::uint64_t thousandths = (scaled - whole * kPowersOf10[decimals]) *
-                                    kPowersOf10[kShortTextDecimals - decimals];
-  if (FitsShortText(whole, digits, separators, decimals, style)) {
-    text.Make(parts.negative, whole, digits, separators, thousandths, decimals,
-              style);
+  split.negative = parts.negative;
+  split.whole = DividePowerOf10(scaled, decimals);
+  split.digits = DigitCount(split.whole);
+  // Without a minimum, (digits - 1) / 3 and (digits - 2) / 2 are already 0
+  // for one to three digits: the count then needs no branch on them.
+  split.separators =
+      style.min_grouping_digits() == 1 && style.pattern() == Pattern::kThousands
+          ? (split.digits - 1) / 3
+      : style.min_grouping_digits() == 1 && style.pattern() == Pattern::kIndian
+          ? (split.digits - 2) / 2
+          : style.SeparatorCount(split.digits);
+  split.thousandths = (scaled - split.whole * kPowersOf10[decimals]) *
+                      kPowersOf10[kShortTextDecimals - decimals];
+  return true;
+}
+
+GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
+                                           const Style& style,
+                                           ShortText& text) noexcept {
+  ShortFixedParts split;
+  if (!SplitShortFixed(value, decimals, style, split)) return false;
+  if (FitsShortText(split.whole, split.digits, split.separators, decimals,
+                    style)) {
+    text.Make(split.negative, split.whole, split.digits, split.separators,
+              split.thousandths, decimals, style);
     return true;
   }
-  if (FitsWideText(whole, digits, separators, style)) {
-    text.MakeWide(parts.negative, whole, digits, separators, thousandths,
-                  decimals, style);
+  if (FitsWideText(split.whole, split.digits, split.separators, style)) {
+    text.MakeWide(split.negative, split.whole, split.digits, split.separators,
+                  split.thousandths, decimals, style);
     return true;
   }
   return false;
@@ -277,6 +303,33 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
     return detail::ExactFixedToChars(first, last, value, decimals, style);
   } else {
 #if defined(__SIZEOF_INT128__)
+    if (!detail::ShortText::IsNarrow(style)) {
+      // Other characters and groupings: texts of more lengths, written in
+      // place.
+      detail::ShortFixedParts split;
+      if (detail::SplitShortFixed(static_cast<double>(value), decimals, style,
+                                  split) &&
+          detail::FitsWideText(split.whole, split.digits, split.separators,
+                               style)) {
+        const std::size_t length =
+            (split.negative ? 1u : 0u) +
+            static_cast<std::size_t>(split.digits) +
+            static_cast<std::size_t>(split.separators) *
+                style.separator().size() +
+            (decimals > 0 ? style.point().size() +
+                                static_cast<std::size_t>(decimals)
+                          : 0u);
+        if (static_cast<std::size_t>(last - first) < length) {
+          return {last, std::errc::value_too_large};
+        }
+        // The sign first, so that without one the digits put over it.
+        *first = '-';
+        detail::WriteWideText(first + (split.negative ? 1 : 0), first + length,
+                              split.whole, split.thousandths, decimals, style);
+        return {first + length, std::errc{}};
+      }
+      return detail::GeneralFixedToChars(first, last, value, decimals, style);
+    }
     detail::ShortText text;
     if (detail::ShortFixedText(static_cast<double>(value), decimals, style,
                                text)) {
