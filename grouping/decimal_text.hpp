@@ -162,6 +162,19 @@ GROUPING_ALWAYS_INLINE bool FitsWideText(std::uint64_t whole, int digits,
 #endif
 }
 
+// style.SeparatorCount(digits) for one digit or more, without its branch on
+// one to three digits where the style has no minimum: (digits - 1) / 3 and
+// (digits - 2) / 2 are 0 there already. Which way that branch goes is a coin
+// toss on values of every size, and it cost each text about a nanosecond.
+GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(
+    int digits, const Style& style) noexcept {
+  if (style.min_grouping_digits() == 1) {
+    if (style.pattern() == Pattern::kThousands) return (digits - 1) / 3;
+    if (style.pattern() == Pattern::kIndian) return (digits - 2) / 2;
+  }
+  return style.SeparatorCount(digits);
+}
+
 // The up to four bytes of `text` in the low bytes of a word, the rest 0.
 // They are read whole: a Style keeps its separator and point in four bytes.
 GROUPING_ALWAYS_INLINE std::uint64_t SmallTextWord(
@@ -446,11 +459,13 @@ GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
              static_cast<std::size_t>(size));
   };
   if (style.pattern() == Pattern::kIndian) {
-    // Four pairs, then the leftmost digit: two pairs from each four digits.
-    const std::uint64_t millions = whole / 10000000;   // above D4 to D7
-    const std::uint64_t top = whole / 100000000000u;  // D0
-    const auto low_four = static_cast<unsigned>(thousands - millions * 10000);
-    const auto high_four = static_cast<unsigned>(millions - top * 10000);
+    // Four pairs, then the leftmost digit: two pairs from each four digits
+    // in front of the last three.
+    const std::uint64_t ten_millions = whole / 10000000;
+    const std::uint64_t top = whole / 100000000000u;  // the twelfth digit
+    const auto low_four =
+        static_cast<unsigned>(thousands - ten_millions * 10000);
+    const auto high_four = static_cast<unsigned>(ten_millions - top * 10000);
     const unsigned low_pair = low_four * 5243 >> 19;  // low_four / 100
     const unsigned high_pair = high_four * 5243 >> 19;
     put_group(low_four - low_pair * 100, 2);

@@ -154,10 +154,12 @@ GROUPING_ALWAYS_INLINE char* WriteScaled(char* end, const ScaledText& text,
 // least 2^-11 and below 2^52 (so that value == significand / 2^shift with
 // 0 < shift < 64), up to three decimals, a result below 10^12 and a style
 // ShortText writes: with Make for one-byte characters in thousands (the
-// commonest, kept as short as it was), with MakeWide for the others. Then significand * 10^decimals < 2^53 * 2^10 fits 64
-// bits, and it divided by 2^shift, rounded to the nearest integer with ties
-// to even, is exactly what printf rounds the binary value to: the remainder
-// tells a tie from a near-tie without error. False for everything else.
+// commonest, kept as short as it was), with MakeWide for the others; into a
+// buffer, the others are written in place by WriteWideText. Then
+// significand * 10^decimals < 2^53 * 2^10 fits 64 bits, and it divided by
+// 2^shift, rounded to the nearest integer with ties to even, is exactly what
+// printf rounds the binary value to: the remainder tells a tie from a
+// near-tie without error. SplitShortFixed is false for everything else.
 struct ShortFixedParts {
   bool negative;
   std::uint64_t whole;
@@ -182,14 +184,7 @@ GROUPING_ALWAYS_INLINE bool SplitShortFixed(double value, int decimals,
   split.negative = parts.negative;
   split.whole = DividePowerOf10(scaled, decimals);
   split.digits = DigitCount(split.whole);
-  // Without a minimum, (digits - 1) / 3 and (digits - 2) / 2 are already 0
-  // for one to three digits: the count then needs no branch on them.
-  split.separators =
-      style.min_grouping_digits() == 1 && style.pattern() == Pattern::kThousands
-          ? (split.digits - 1) / 3
-      : style.min_grouping_digits() == 1 && style.pattern() == Pattern::kIndian
-          ? (split.digits - 2) / 2
-          : style.SeparatorCount(split.digits);
+  split.separators = SeparatorCountWithoutBranches(split.digits, style);
   split.thousandths = (scaled - split.whole * kPowersOf10[decimals]) *
                       kPowersOf10[kShortTextDecimals - decimals];
   return true;
