@@ -613,8 +613,6 @@ GROUPING_ALWAYS_INLINE void CopyText(char* to, const char* from,
   }
 }
 
-inline constexpr std::size_t kInlineString = 15;
-
 // A string of the `length` bytes at `text`, of which at least 15 can be
 // read. It is made with a copy of constant size, then cut or lengthened:
 // within every library's inline buffer (15 characters or more), so no

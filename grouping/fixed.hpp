@@ -6,7 +6,9 @@
 // multiplication. The most common of them, up to three decimals below 10^12
 // in a style that groups by thousands or the Indian way (separator and point
 // of up to 4 bytes), is inlined at the call whole and made without a loop;
-// the others are out of line.
+// the others are out of line. As a string, such a text of at most 15
+// bytes with one-byte characters is made in two words and stored into the
+// string once.
 // Everything else takes the exact general path in fixed.cpp.
 #pragma once
 
@@ -154,59 +156,164 @@ GROUPING_ALWAYS_INLINE char* WriteScaled(char* end, const ScaledText& text,
 // least 2^-11 and below 2^52 (so that value == significand / 2^shift with
 // 0 < shift < 64), up to three decimals, a result below 10^12 and a style
 // ShortText writes: with Make for one-byte characters in thousands (the
-// commonest, kept as short as it was), with MakeWide for the others; into a
-// buffer, the others are written in place by WriteWideText. Then
+// commonest, kept as short as it was), with MakeWide for the others (into a
+// buffer, those are written in place by WriteWideText instead). Then
 // significand * 10^decimals < 2^53 * 2^10 fits 64 bits, and it divided by
 // 2^shift, rounded to the nearest integer with ties to even, is exactly what
 // printf rounds the binary value to: the remainder tells a tie from a
-// near-tie without error. SplitShortFixed is false for everything else.
+// near-tie without error. ScaleShortFixed rounds; false for every other
+// double.
 struct ShortFixedParts {
   bool negative;
   std::uint64_t whole;
   int digits;
-  int separators;
   // The decimals as the first `decimals` of three digits.
   std::uint64_t thousandths;
 };
 
-GROUPING_ALWAYS_INLINE bool SplitShortFixed(double value, int decimals,
-                                            const Style& style,
-                                            ShortFixedParts& split) noexcept {
-  const BinaryFloat parts = Decompose(value);
-  const int shift = -parts.exponent;  // NaNs and infinities: negative
+GROUPING_ALWAYS_INLINE bool ScaleShortFixed(double value, int decimals,
+                                            ShortFixedParts& parts) noexcept {
+  const BinaryFloat binary = Decompose(value);
+  const int shift = -binary.exponent;  // NaNs and infinities: negative
   if (decimals < 0 || decimals > kShortTextDecimals || shift <= 0 ||
       shift >= 64) {
     return false;
   }
   const std::uint64_t scaled =
-      ShiftAndRound(parts.significand * kPowersOf10[decimals], shift);
+      ShiftAndRound(binary.significand * kPowersOf10[decimals], shift);
   // scaled < 2^63 too.
-  split.negative = parts.negative;
-  split.whole = DividePowerOf10(scaled, decimals);
-  split.digits = DigitCount(split.whole);
-  split.separators = SeparatorCountWithoutBranches(split.digits, style);
-  split.thousandths = (scaled - split.whole * kPowersOf10[decimals]) *
+  parts.negative = binary.negative;
+  parts.whole = DividePowerOf10(scaled, decimals);
+  parts.digits = DigitCount(parts.whole);
+  parts.thousandths = (scaled - parts.whole * kPowersOf10[decimals]) *
                       kPowersOf10[kShortTextDecimals - decimals];
   return true;
+}
+
+// The text of the rounded parts in `text`, for a result below 10^12; false
+// for larger ones and styles ShortText does not write.
+GROUPING_ALWAYS_INLINE bool MakeShortText(const ShortFixedParts& parts,
+                                          int decimals, const Style& style,
+                                          ShortText& text) noexcept {
+  const int separators = SeparatorCountWithoutBranches(parts.digits, style);
+  if (FitsShortText(parts.whole, parts.digits, separators, decimals, style)) {
+    text.Make(parts.negative, parts.whole, parts.digits, separators,
+              parts.thousandths, decimals, style);
+    return true;
+  }
+  if (FitsWideText(parts.whole, parts.digits, separators, style)) {
+    text.MakeWide(parts.negative, parts.whole, parts.digits, separators,
+                  parts.thousandths, decimals, style);
+    return true;
+  }
+  return false;
 }
 
 GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
                                            const Style& style,
                                            ShortText& text) noexcept {
-  ShortFixedParts split;
-  if (!SplitShortFixed(value, decimals, style, split)) return false;
-  if (FitsShortText(split.whole, split.digits, split.separators, decimals,
-                    style)) {
-    text.Make(split.negative, split.whole, split.digits, split.separators,
-              split.thousandths, decimals, style);
-    return true;
+  ShortFixedParts parts;
+  return ScaleShortFixed(value, decimals, parts) &&
+         MakeShortText(parts, decimals, style, text);
+}
+
+// The commonest string of all is made in two words and stored into the
+// string's own buffer once: nothing is stored to be read back, where a load
+// that spans two earlier stores would wait for both to finish. It is a text
+// of at most 15 bytes, with a one-byte separator and point and every group
+// of three there (so below 10^9). The words hold the three groups, each
+// behind a separator, then the point and up to three decimals, 16 bytes in
+// text order from the low byte up, zeros past the last decimal; shifted down
+// by the bytes in front of the text, they start with it and have zeros
+// behind it, its NUL included. The byte the shift leaves in front of the
+// digits becomes the sign, where there is one.
+//
+// The text's length, or 0 where this does not apply.
+GROUPING_ALWAYS_INLINE std::size_t WordsTextLength(
+    const ShortFixedParts& parts, int decimals, const Style& style) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Every group of three there: what the style counts (for kEnglish known
+  // to be so, without counting).
+  const int every =
+      static_cast<int>(static_cast<unsigned>(parts.digits - 1) / 3);
+  const bool groups_of_three =
+      style.separator().size() == 1 && style.point().size() == 1 &&
+      (style.pattern() == Pattern::kThousands
+           ? style.min_grouping_digits() == 1 ||
+                 style.SeparatorCount(parts.digits) == every
+           : parts.digits <= 3 && style.SeparatorCount(parts.digits) == 0);
+  const std::size_t front = (parts.negative ? 1u : 0u) +
+                            static_cast<std::size_t>(parts.digits + every);
+  const std::size_t length =
+      front + (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
+  // The three groups are 12 bytes with their separators.
+  return groups_of_three && front <= 12 && length <= kInlineString ? length : 0;
+#else
+  static_cast<void>(parts);
+  static_cast<void>(decimals);
+  static_cast<void>(style);
+  return 0;
+#endif
+}
+
+// `length` from WordsTextLength.
+GROUPING_ALWAYS_INLINE std::string WordsString(const ShortFixedParts& parts,
+                                               std::size_t length, int decimals,
+                                               const Style& style) {
+  const char separator = style.separator()[0];
+  // Two divisions side by side rather than one after the other.
+  const std::uint64_t millions = parts.whole / 1000000;
+  const std::uint64_t thousands = parts.whole / 1000;
+  const std::uint64_t groups =
+      LeadAndThreeDigits(millions, separator) |
+      std::uint64_t{LeadAndThreeDigits(thousands - millions * 1000, separator)}
+          << 32;
+  const std::uint64_t fraction =
+      decimals > 0 ? LeadAndThreeDigits(parts.thousandths, style.point()[0]) &
+                         ((std::uint64_t{1} << (8 * (decimals + 1))) - 1)
+                   : 0;
+  const std::uint64_t last_group_and_fraction =
+      LeadAndThreeDigits(parts.whole - thousands * 1000, separator) |
+      (fraction << 32);
+  // The bytes in front of the text: 12 less its sign, digits and
+  // separators.
+  const std::size_t unused =
+      12 + (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u) -
+      length;
+  // The pair shifted down by that many bytes: by a whole word first where
+  // there are 8 or more, then by the bytes left (the second shift split in
+  // two so that none is by 64).
+  const bool whole_word = unused >= 8;
+  const unsigned bits = 8 * static_cast<unsigned>(unused % 8);
+  const std::uint64_t first = whole_word ? last_group_and_fraction : groups;
+  const std::uint64_t second = whole_word ? 0 : last_group_and_fraction;
+  std::uint64_t low = (first >> bits) | (second << (63 - bits) << 1);
+  const std::uint64_t high = second >> bits;
+  if (parts.negative) low = (low & ~std::uint64_t{0xff}) | '-';
+  std::string out(kInlineString, '\0');
+  std::memcpy(&out[0], &low, 8);
+  std::memcpy(&out[0] + 8, &high, 8);
+  out.resize(length);
+  return out;
+}
+
+// The string of a double the short paths write, else `otherwise()`.
+template <class Otherwise>
+GROUPING_ALWAYS_INLINE std::string ShortFixedString(double value, int decimals,
+                                                    const Style& style,
+                                                    Otherwise otherwise) {
+  ShortFixedParts parts;
+  if (ScaleShortFixed(value, decimals, parts)) {
+    const std::size_t length = WordsTextLength(parts, decimals, style);
+    if (GROUPING_LIKELY(length != 0)) {
+      return WordsString(parts, length, decimals, style);
+    }
+    ShortText text;
+    if (MakeShortText(parts, decimals, style, text)) {
+      return ShortString(text.begin, text.length);
+    }
   }
-  if (FitsWideText(split.whole, split.digits, split.separators, style)) {
-    text.MakeWide(split.negative, split.whole, split.digits, split.separators,
-                  split.thousandths, decimals, style);
-    return true;
-  }
-  return false;
+  return otherwise();
 }
 
 // Every other double or float.
@@ -301,27 +408,30 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
     if (!detail::ShortText::IsNarrow(style)) {
       // Other characters and groupings: texts of more lengths, written in
       // place.
-      detail::ShortFixedParts split;
-      if (detail::SplitShortFixed(static_cast<double>(value), decimals, style,
-                                  split) &&
-          detail::FitsWideText(split.whole, split.digits, split.separators,
-                               style)) {
-        const std::size_t length =
-            (split.negative ? 1u : 0u) +
-            static_cast<std::size_t>(split.digits) +
-            static_cast<std::size_t>(split.separators) *
-                style.separator().size() +
-            (decimals > 0 ? style.point().size() +
-                                static_cast<std::size_t>(decimals)
-                          : 0u);
-        if (static_cast<std::size_t>(last - first) < length) {
-          return {last, std::errc::value_too_large};
+      detail::ShortFixedParts parts;
+      if (detail::ScaleShortFixed(static_cast<double>(value), decimals,
+                                  parts)) {
+        const int separators =
+            detail::SeparatorCountWithoutBranches(parts.digits, style);
+        if (detail::FitsWideText(parts.whole, parts.digits, separators,
+                                 style)) {
+          const std::size_t length =
+              (parts.negative ? 1u : 0u) +
+              static_cast<std::size_t>(parts.digits) +
+              static_cast<std::size_t>(separators) * style.separator().size() +
+              (decimals > 0 ? style.point().size() +
+                                  static_cast<std::size_t>(decimals)
+                            : 0u);
+          if (static_cast<std::size_t>(last - first) < length) {
+            return {last, std::errc::value_too_large};
+          }
+          // The sign first, so that without one the digits put over it.
+          *first = '-';
+          detail::WriteWideText(first + (parts.negative ? 1 : 0),
+                                first + length, parts.whole,
+                                parts.thousandths, decimals, style);
+          return {first + length, std::errc{}};
         }
-        // The sign first, so that without one the digits put over it.
-        *first = '-';
-        detail::WriteWideText(first + (split.negative ? 1 : 0), first + length,
-                              split.whole, split.thousandths, decimals, style);
-        return {first + length, std::errc{}};
       }
       return detail::GeneralFixedToChars(first, last, value, decimals, style);
     }
@@ -353,12 +463,9 @@ GROUPING_ALWAYS_INLINE std::string Fixed(Float value, int decimals,
     return detail::ExactFixed(value, decimals, style, 0);
   } else {
 #if defined(__SIZEOF_INT128__)
-    detail::ShortText text;
-    if (detail::ShortFixedText(static_cast<double>(value), decimals, style,
-                               text)) {
-      return detail::ShortString(text.begin, text.length);
-    }
-    return detail::GeneralFixed(value, decimals, style);
+    return detail::ShortFixedString(
+        static_cast<double>(value), decimals, style,
+        [&] { return detail::GeneralFixed(value, decimals, style); });
 #else
     detail::CheckDecimals(decimals);
     return detail::ExactFixed(static_cast<double>(value), decimals, style, 0);

@@ -46,21 +46,50 @@ GROUPING_NOINLINE std::string GeneralDoubleString(double n, int decimals,
   return detail::ExactFixed(n, decimals, kEnglish, width);
 }
 
-}  // namespace
-
-std::string DoubleString(double n, std::int16_t numdig, std::int16_t numdec) {
-  const int decimals = numdec < 0 ? 6 : numdec;
-  const int width = numdig;
-  detail::ShortText short_text;
-  if (detail::ShortFixedText(n, decimals, kEnglish, short_text)) {
-    if (static_cast<std::size_t>(width < 0 ? -width : width) <=
-        short_text.length) {
-      return detail::ShortString(short_text.begin, short_text.length);
+// The short texts, padded where `width` asks for it. Inlined twice, once with
+// a constant count of decimals.
+GROUPING_ALWAYS_INLINE std::string ShortDoubleString(double n, int decimals,
+                                                     int width) {
+  const std::size_t field =
+      static_cast<std::size_t>(width < 0 ? -width : width);
+  detail::ShortFixedParts parts;
+  if (detail::ScaleShortFixed(n, decimals, parts)) {
+    const std::size_t length =
+        detail::WordsTextLength(parts, decimals, kEnglish);
+    if (GROUPING_LIKELY(length != 0 && field <= length)) {
+      return detail::WordsString(parts, length, decimals, kEnglish);
     }
-    return Padded(short_text.begin, short_text.begin + short_text.length,
-                  width);
+    detail::ShortText text;
+    if (detail::MakeShortText(parts, decimals, kEnglish, text)) {
+      if (field <= text.length) {
+        return detail::ShortString(text.begin, text.length);
+      }
+      return Padded(text.begin, text.begin + text.length, width);
+    }
   }
   return GeneralDoubleString(n, decimals, width);
 }
+
+}  // namespace
+
+namespace detail {
+
+std::string AnyDoubleString(double n, std::int16_t numdig,
+                            std::int16_t numdec) {
+  // The demonstration's count, known here: its fast path then divides and
+  // masks by constants.
+  if (numdec == 3) return ShortDoubleString(n, 3, numdig);
+  return ShortDoubleString(n, numdec < 0 ? 6 : numdec, numdig);
+}
+
+// The out-of-line DoubleString, which programs built before it was inline
+// call: an address other translation units can see makes this library keep
+// it.
+extern std::string (*const kOutOfLineDoubleString)(double, std::int16_t,
+                                                   std::int16_t);
+std::string (*const kOutOfLineDoubleString)(double, std::int16_t,
+                                            std::int16_t) = &DoubleString;
+
+}  // namespace detail
 
 }  // namespace grouping

@@ -875,6 +875,156 @@ struct GroupedLayout {
   std::size_t length;
 };
 
+// Every library's string holds this many characters without allocating.
+inline constexpr std::size_t kInlineString = 15;
+
+// The classes of length in which a copy of a short text branches, the C
+// library's memcpy among them: 1 byte, 2 to 3, 4 to 7 and 8 to 15.
+enum class LengthClass { kOne, kUpToThree, kUpToSeven, kUpToFifteen };
+
+// The two groups of `low`, below 10^6, each behind its separator, as the
+// little-endian word that ends a text of four groups.
+template <class Working>
+GROUPING_ALWAYS_INLINE std::uint64_t LowGroupWords(
+    Working low, std::uint64_t separator_bytes) noexcept {
+  const Working group1 = low / 1000;
+  return (kGroupWords.words[group1] |
+          std::uint64_t{kGroupWords.words[low - group1 * 1000]} << 32) |
+         separator_bytes;
+}
+
+// `word` with its first byte a '-' when `negative`.
+template <bool kSigned>
+GROUPING_ALWAYS_INLINE std::uint64_t WithSign(std::uint64_t word,
+                                              bool negative) noexcept {
+  if constexpr (kSigned) {
+    return Choose(negative, (word & ~std::uint64_t{0xff}) | '-', word);
+  } else {
+    static_cast<void>(negative);
+    return word;
+  }
+}
+
+// The string of a text that is four groups of three at the most with a
+// one-byte separator, `length` bytes of class kClass, written into the
+// string's own buffer with the stores that a copy of that class makes: its
+// first bytes and its last, in words of the class's size. The last are
+// stored first, so that where the two overlap the first byte, the sign,
+// stays.
+template <LengthClass kClass, bool kSigned, class Working>
+GROUPING_ALWAYS_INLINE std::string ShortGroupedString(
+    Working magnitude, bool negative, std::size_t length,
+    std::uint64_t separator_bytes) {
+  std::string text(kInlineString, '\0');
+  char* const to = text.data();
+  if constexpr (kClass == LengthClass::kUpToFifteen) {
+    // Four groups in two words, the text at their end: `tail` holds its last
+    // 8 bytes, and its first 8 start 16 - length bytes into `head`.
+    const Working high = magnitude / 1000000;
+    const std::uint64_t head = LowGroupWords(high, separator_bytes);
+    const std::uint64_t tail =
+        LowGroupWords(magnitude - high * 1000000, separator_bytes);
+    const auto skipped = static_cast<unsigned>(8 * (16 - length));
+    // 64 bits are skipped only for a text of 8 bytes, with a sign.
+    const std::uint64_t first =
+        (kSigned ? head >> (skipped - 8) >> 8 : head >> skipped) |
+        tail << (64 - skipped);
+    const std::uint64_t signed_first = WithSign<kSigned>(first, negative);
+    std::memcpy(to + length - 8, &tail, 8);
+    std::memcpy(to, &signed_first, 8);
+  } else if constexpr (kClass == LengthClass::kUpToSeven) {
+    const std::uint64_t tail = LowGroupWords(magnitude, separator_bytes);
+    const auto last = static_cast<std::uint32_t>(tail >> 32);
+    const auto first = static_cast<std::uint32_t>(
+        WithSign<kSigned>(tail >> (8 * (8 - length)), negative));
+    std::memcpy(to + length - 4, &last, 4);
+    std::memcpy(to, &first, 4);
+  } else if constexpr (kClass == LengthClass::kUpToThree) {
+    // One group: its three digits in the word's last three bytes.
+    const std::uint32_t word = kGroupWords.words[magnitude];
+    const auto last = static_cast<std::uint16_t>(word >> 16);
+    std::memcpy(to + length - 2, &last, 2);
+    to[0] = static_cast<char>(
+        WithSign<kSigned>(word >> (8 * (4 - length)), negative));
+  } else {
+    to[0] = static_cast<char>('0' + magnitude);
+  }
+  // erase rather than resize: libstdc++ inlines it in C++17 too.
+  text.erase(length);
+  return text;
+}
+
+// Whether `style` puts a one-byte separator between every three digits,
+// from four digits on: then a text below 10^12 is four groups of three at
+// the most, and at most kInlineString bytes long without a sign.
+GROUPING_ALWAYS_INLINE constexpr bool InThreesWithOneByte(
+    const Style& style) noexcept {
+  return style.separator().size() == 1 &&
+         style.pattern() == Pattern::kThousands &&
+         style.min_grouping_digits() == 1;
+}
+
+// Grouped for any text: written into a buffer of its own, then copied.
+template <class Integer>
+GROUPING_NOINLINE std::string GroupedString(
+    const GroupedLayout<Integer>& layout, const Style& style) {
+  char buffer[kFourGroupsRoom + MaxGroupedLengthOfAnyStyle<Integer>()];
+  char* const end = buffer + sizeof buffer;
+  return std::string(layout.WriteWithRoom(end, style), end);
+}
+
+// The smallest magnitude whose text, with its sign, is as long as that of
+// `unsigned_start` without one.
+template <bool kSigned, class Working>
+GROUPING_ALWAYS_INLINE Working ClassStart(Working unsigned_start,
+                                          bool negative) noexcept {
+  if constexpr (kSigned) {
+    return Choose(negative, static_cast<Working>(unsigned_start / 10),
+                  unsigned_start);
+  } else {
+    static_cast<void>(negative);
+    return unsigned_start;
+  }
+}
+
+// Grouped for a text of at most kInlineString bytes, four groups of three at
+// the most with a one-byte separator. A copy of a text of variable length,
+// here or in the caller, branches on its length where the branch predictor
+// cannot foresee it, and the branch waits for the length, which waits for
+// the digit count. Instead the length class is chosen by comparing the
+// magnitude with constants, resolved as soon as the value is loaded; the
+// stores are of constant size, and a copy that follows branches as these
+// branches did, so it is foreseen. A sign takes a digit's place: with one,
+// each class starts at a magnitude ten times smaller.
+template <class Integer>
+GROUPING_ALWAYS_INLINE std::string GroupedShortString(
+    const GroupedLayout<Integer>& layout, const Style& style) {
+  constexpr bool kSigned = IntegerTraits<Integer>::kSigned;
+  using Working = typename GroupedLayout<Integer>::Working;
+  const Working magnitude = layout.magnitude;
+  const bool negative = kSigned && layout.negative;
+  // A separator in front of every three digits after the first.
+  const auto length = static_cast<std::size_t>(
+      (negative ? 1 : 0) + layout.digits + (layout.digits - 1) / 3);
+  const std::uint64_t separator_bytes =
+      static_cast<unsigned char>(style.separator()[0]) *
+      std::uint64_t{0x100000001};
+  if (magnitude >= ClassStart<kSigned, Working>(1000, negative)) {
+    if (magnitude >= ClassStart<kSigned, Working>(1000000, negative)) {
+      return ShortGroupedString<LengthClass::kUpToFifteen, kSigned>(
+          magnitude, negative, length, separator_bytes);
+    }
+    return ShortGroupedString<LengthClass::kUpToSeven, kSigned>(
+        magnitude, negative, length, separator_bytes);
+  }
+  if (magnitude >= ClassStart<kSigned, Working>(10, negative)) {
+    return ShortGroupedString<LengthClass::kUpToThree, kSigned>(
+        magnitude, negative, length, separator_bytes);
+  }
+  return ShortGroupedString<LengthClass::kOne, kSigned>(
+      magnitude, negative, length, separator_bytes);
+}
+
 }  // namespace detail
 
 // `value` in decimal, a '-' in front when negative, its digits grouped in
@@ -894,15 +1044,22 @@ GROUPING_ALWAYS_INLINE std::to_chars_result GroupedToChars(
   return {end, std::errc{}};
 }
 
-// The same text as a string.
+// The same text as a string. Inlined, so that a constant style's checks
+// fold away; any text but a short one in three-digit groups is made out of
+// line.
 template <class Integer, detail::EnableIfInteger<Integer> = 0>
-inline std::string Grouped(Integer value, const Style& style = kEnglish) {
-  char buffer[detail::kFourGroupsRoom +
-              detail::MaxGroupedLengthOfAnyStyle<Integer>()];
-  char* const end = buffer + sizeof buffer;
-  return std::string(
-      detail::GroupedLayout<Integer>(value, style).WriteWithRoom(end, style),
-      end);
+GROUPING_ALWAYS_INLINE std::string Grouped(Integer value,
+                                           const Style& style = kEnglish) {
+  const detail::GroupedLayout<Integer> layout(value, style);
+  if constexpr (sizeof(layout.magnitude) <= 8 && detail::kLittleEndian) {
+    if (detail::InThreesWithOneByte(style) &&
+        layout.magnitude < detail::kFourGroupsLimit &&
+        (!detail::IntegerTraits<Integer>::kSigned ||
+         layout.length <= detail::kInlineString)) {
+      return detail::GroupedShortString(layout, style);
+    }
+  }
+  return detail::GroupedString(layout, style);
 }
 
 }  // namespace grouping

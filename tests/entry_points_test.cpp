@@ -419,6 +419,49 @@ TEST(EntryPoints, EveryDigitCountIntoABufferOfItsSize) {
   }
 }
 
+// As a string, for every count of digits, both signs and the bounds of each
+// count: a short text in three-digit groups is written by lengths of 1, 2 to
+// 3, 4 to 7 and 8 to 15 bytes, each its own way, and a sign moves every
+// bound by a digit.
+template <typename Integer>
+void ExpectEveryDigitCountAsAString(const Style& style, std::mt19937_64& rng) {
+  const auto max = static_cast<Uint128>(MaxOf<Integer>());
+  Uint128 low = 1;
+  for (int digits = 1; low <= max; ++digits, low *= 10) {
+    const Uint128 high = std::min<Uint128>(low * 10 - 1, max);
+    for (const Uint128 magnitude :
+         {digits == 1 ? Uint128{0} : low, high,
+          low + static_cast<Uint128>(rng()) % (high - low + 1)}) {
+      for (const bool negative : {false, true}) {
+        if (negative && (MinOf<Integer>() == 0 || magnitude == 0)) continue;
+        const auto value = static_cast<Integer>(
+            negative ? static_cast<Uint128>(0) - magnitude : magnitude);
+        const std::string expected = ReferenceGrouped(value, style);
+        ASSERT_EQ(grouping::Grouped(value, style), expected);
+      }
+    }
+  }
+}
+
+TEST(EntryPoints, EveryDigitCountAsAString) {
+  std::mt19937_64 rng(20261224);
+  for (const Style& style :
+       {grouping::kEnglish, grouping::kGerman, grouping::kFrench,
+        grouping::kIndian, grouping::kPlain, kMinimumTwo,
+        Style("\u00b7", ".")}) {
+    for (int round = 0; round < 20; ++round) {
+      ExpectEveryDigitCountAsAString<signed char>(style, rng);
+      ExpectEveryDigitCountAsAString<unsigned char>(style, rng);
+      ExpectEveryDigitCountAsAString<short>(style, rng);
+      ExpectEveryDigitCountAsAString<int>(style, rng);
+      ExpectEveryDigitCountAsAString<unsigned>(style, rng);
+      ExpectEveryDigitCountAsAString<long long>(style, rng);
+      ExpectEveryDigitCountAsAString<unsigned long long>(style, rng);
+      ExpectEveryDigitCountAsAString<Int128>(style, rng);
+    }
+  }
+}
+
 TEST(EntryPoints, NegativeDecimalsAreRefused) {
   char buffer[64];
   EXPECT_THROW(grouping::Fixed(1.5, -1), std::invalid_argument);
@@ -530,6 +573,45 @@ TEST(EntryPoints, FewDecimalsAndTheirNeighboursEqualToChars) {
     ExpectEverywhere(FixedCall(value, decimals, style),
                      InStyle(std::string_view(plain, end - plain), style),
                      "fixed");
+  }
+}
+
+// With one-byte characters, a short text is made whole only where the
+// style has every group of three: each digit count up to 11, in styles that
+// group otherwise or leave groups out, as rounding adds a digit, on both
+// sides of 15 characters.
+TEST(EntryPoints, ShortTextsInOneByteStylesOfEveryGroupingEqualToChars) {
+  const Style styles[] = {grouping::kEnglish,
+                          grouping::kPlain,
+                          grouping::kIndian,
+                          kMinimumTwo,
+                          Style(",", ".", Pattern::kThousands, 3),
+                          kMinimumThreeIndian,
+                          Style(",", ".", grouping::Grouping{2}),
+                          Style("'", ".", grouping::Grouping{3, 2}),
+                          Style(" ", ",", grouping::Grouping{4})};
+  std::vector<double> values = {0.0, 0.0625, 0.125, 0.5, 2.5, 1.0625};
+  for (double power = 1e-4; power < 1e11; power *= 10) {
+    values.insert(values.end(), {power, power * 1.2345678, power - 0.0004,
+                                 power - 0.004, power - 0.4, power + 0.0005});
+  }
+  for (const double value : std::vector<double>(values)) {
+    values.push_back(-value);
+  }
+  for (const Style& style : styles) {
+    for (const double value : values) {
+      for (int decimals = 0; decimals <= 3; ++decimals) {
+        char plain[64];
+        const char* end =
+            std::to_chars(plain, plain + sizeof plain, value,
+                          std::chars_format::fixed, decimals)
+                .ptr;
+        ExpectEverywhere(FixedCall(value, decimals, style),
+                         InStyle(std::string_view(plain, end - plain), style),
+                         std::to_string(value) + " with " +
+                             std::to_string(decimals) + " decimals");
+      }
+    }
   }
 }
 

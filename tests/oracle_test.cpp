@@ -130,6 +130,30 @@ TEST_P(EnglishOracle, DoubleStringEqualsPrintfAtExtremeWidthsAndDecimals) {
   }
 }
 
+// Short texts, of up to 3 decimals below 10^10: the commonest call, 3
+// decimals in a field of 5, is made where it is called; any other count or
+// field in the library. Ties at every count among them.
+TEST_P(EnglishOracle, DoubleStringEqualsPrintfForShortTexts) {
+  std::mt19937_64 rng(20261224);
+  std::uniform_real_distribution<double> decade(-4.0, 10.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double scale = i % 4 == 0 ? std::ldexp(1.0, 1 + (i / 4) % 4) : 1e4;
+    double value = std::round(std::pow(10.0, decade(rng)) * scale) / scale;
+    if (rng() & 1) value = -value;
+    ASSERT_EQ(grouping::DoubleString(value, 5, 3),
+              PrintfGrouped(value, 5, 3))
+        << std::hexfloat << value;
+    const int width = static_cast<int>(rng() % 13) - 6;
+    const int decimals = static_cast<int>(rng() % 5) - 1;
+    ASSERT_EQ(
+        grouping::DoubleString(value, static_cast<std::int16_t>(width),
+                               static_cast<std::int16_t>(decimals)),
+        PrintfGrouped(value, width, decimals < 0 ? 6 : decimals))
+        << std::hexfloat << value << " width " << width << " decimals "
+        << decimals;
+  }
+}
+
 TEST_P(EnglishOracle, IntStringEqualsPrintf) {
   std::mt19937_64 rng(20261223);
   for (int i = 0; i < 1000000; ++i) {
