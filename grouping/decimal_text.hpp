@@ -290,8 +290,8 @@ struct ShortText {
   const char* begin;
   std::size_t length;
 
-  // Whether Make writes the style's texts of up to three digits and every
-  // text of more: one-byte characters in thousands.
+  // Whether the style's short texts are Make's (one-byte characters in
+  // thousands) rather than the wide writers'.
   static constexpr bool IsNarrow(const Style& style) noexcept {
     return style.separator().size() == 1 && style.point().size() == 1 &&
            style.pattern() == Pattern::kThousands;
