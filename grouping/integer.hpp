@@ -136,42 +136,45 @@ struct WideDigitCountTable {
 inline constexpr WideDigitCountTable kWideDigitCountTable{};
 
 GROUPING_ALWAYS_INLINE int DigitCount(std::uint64_t value) noexcept {
-  // 0 and 1 share a width, so that no branch is needed for 0.
-  const int width = 64 - __builtin_clzll(value | 1);
+  // 0 and 1 share a width, so that no branch is needed for 0. 63 ^ the count
+  // of leading zeros is one instruction on x86-64, and the 1 added to it
+  // goes into the table's address.
+  const int width = (63 ^ __builtin_clzll(value | 1)) + 1;
   const std::uint64_t offset = kWideDigitCountTable.offsets[width];
   const bool carry = value + offset < value;
   return kWideDigitCountTable.digits[width] + (carry ? 1 : 0);
 }
 
-// For each bit width of a 32-bit value, what added to the value puts its
-// count of digits in the high word: the width's count of digits, plus
-// 2^32 - 10^d where the width holds the power 10^d at which one more digit
-// starts. One addition instead of a multiplication and a comparison, which
-// shortens the chain that every later step of a writer waits for.
+// For each highest set bit of a 32-bit value, what added to the value puts
+// its count of digits in the high word: the count of digits of the smallest
+// value with that bit, plus 2^32 - 10^d where such values reach the power
+// 10^d at which one more digit starts. One addition instead of a
+// multiplication and a comparison, which shortens the chain that every later
+// step of a writer waits for.
 struct DigitCountTable {
-  std::uint64_t entries[33];
+  std::uint64_t entries[32];
   constexpr DigitCountTable() : entries() {
-    for (int width = 0; width <= 32; ++width) {
-      const std::uint64_t smallest =
-          width <= 1 ? 0 : std::uint64_t{1} << (width - 1);
-      const std::uint64_t largest = (std::uint64_t{1} << width) - 1;
+    for (int bit = 0; bit < 32; ++bit) {
+      const std::uint64_t smallest = bit == 0 ? 0 : std::uint64_t{1} << bit;
+      const std::uint64_t largest = (std::uint64_t{2} << bit) - 1;
       int digits = 1;
       std::uint64_t power = 10;
       while (power <= smallest) {
         power *= 10;
         ++digits;
       }
-      entries[width] = std::uint64_t(digits) << 32;
-      if (power <= largest) entries[width] += (std::uint64_t{1} << 32) - power;
+      entries[bit] = std::uint64_t(digits) << 32;
+      if (power <= largest) entries[bit] += (std::uint64_t{1} << 32) - power;
     }
   }
 };
 inline constexpr DigitCountTable kDigitCountTable{};
 
 GROUPING_ALWAYS_INLINE int DigitCount(std::uint32_t value) noexcept {
-  // 0 and 1 share a width, so that no branch is needed for 0.
+  // 0 and 1 share a bit, so that no branch is needed for 0. 63 ^ the count
+  // of leading zeros is the bit's index: one instruction on x86-64.
   const std::uint64_t entry =
-      kDigitCountTable.entries[64 - __builtin_clzll(std::uint64_t{value} | 1)];
+      kDigitCountTable.entries[63 ^ __builtin_clzll(std::uint64_t{value} | 1)];
   return static_cast<int>((value + entry) >> 32);
 }
 
@@ -552,8 +555,242 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   }
   const char* lead_digits = kDigits.entries[static_cast<unsigned>(lead)];
   begin[0] = lead_digits[4 - leading];
-  char* const last_two = Choose(leading >= 2, begin + leading - 2, discard);
-  std::memcpy(last_two, lead_digits + 2, 2);
+  // As integers, so that no pointer is formed in front of the text.
+  const std::uintptr_t last_two =
+      Choose(leading >= 2,
+             reinterpret_cast<std::uintptr_t>(begin) +
+                 static_cast<std::uintptr_t>(leading) - 2,
+             reinterpret_cast<std::uintptr_t>(discard));
+  std::memcpy(reinterpret_cast<char*>(last_two), lead_digits + 2, 2);
+}
+
+// Two choices `x >= kLimit ? if_at_least : otherwise` made on one comparison,
+// without a jump, as Choose.
+template <class T>
+struct TwoOf {
+  T first;
+  T second;
+};
+template <std::size_t kLimit, class T>
+GROUPING_ALWAYS_INLINE TwoOf<T> ChooseAtLeast(std::size_t x,
+                                              TwoOf<T> if_at_least,
+                                              TwoOf<T> otherwise) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__("cmp %[limit], %[x]\n\tcmovae %[a], %[b]\n\tcmovae %[c], %[d]"
+          : [b] "+r"(otherwise.first), [d] "+r"(otherwise.second)
+          : [x] "r"(x), [limit] "i"(kLimit), [a] "r"(if_at_least.first),
+            [c] "r"(if_at_least.second)
+          : "cc");
+  return otherwise;
+#else
+  const bool at_least = x >= kLimit;
+  return {Choose(at_least, if_at_least.first, otherwise.first),
+          Choose(at_least, if_at_least.second, otherwise.second)};
+#endif
+}
+
+template <std::size_t kLimit, class T>
+GROUPING_ALWAYS_INLINE T ChooseAtLeast(std::size_t x, T if_at_least,
+                                       T otherwise) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__("cmp %[limit], %[x]\n\tcmovae %[a], %[b]"
+          : [b] "+r"(otherwise)
+          : [x] "r"(x), [limit] "i"(kLimit), [a] "r"(if_at_least)
+          : "cc");
+  return otherwise;
+#else
+  return Choose(x >= kLimit, if_at_least, otherwise);
+#endif
+}
+
+// The low word of `high:low` shifted right by `bits` (0 to 63).
+GROUPING_ALWAYS_INLINE std::uint64_t ShiftPairRight(std::uint64_t low,
+                                                    std::uint64_t high,
+                                                    unsigned bits) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__("shrd %%cl, %[high], %[low]"
+          : [low] "+r"(low)
+          : [high] "r"(high), "c"(bits)
+          : "cc");
+  return low;
+#else
+  return (low >> bits) | (high << 1 << (63 - bits));
+#endif
+}
+
+// The text length of `digits` digits in groups of three with a separator of
+// 1 to 4 bytes between every two: one load instead of a division by three.
+struct ThousandsLengthTable {
+  unsigned char lengths[4][40];
+  constexpr ThousandsLengthTable() : lengths() {
+    for (int size = 1; size <= 4; ++size) {
+      for (int digits = 1; digits < 40; ++digits) {
+        lengths[size - 1][digits] =
+            static_cast<unsigned char>(digits + (digits - 1) / 3 * size);
+      }
+    }
+  }
+};
+inline constexpr ThousandsLengthTable kThousandsLengths{};
+
+// Whether `digits` digits in `style` are grouped by threes with a separator
+// between every two groups, none held back by min_grouping_digits: then the
+// text is the end of a template that does not depend on the count of digits.
+GROUPING_ALWAYS_INLINE bool EveryThousandSeparated(const Style& style,
+                                                   int digits) noexcept {
+  return style.pattern() == Pattern::kThousands &&
+         (digits <= 3 || digits - 3 >= style.min_grouping_digits());
+}
+
+// The groups of three digits of `value` from the right, leading zeros and
+// all: 4 of a 32-bit value, 7 of a 64-bit one. Every quotient is by a
+// constant, and of 32 bits where the value allows.
+GROUPING_ALWAYS_INLINE void SplitIntoThreeDigitGroups(
+    std::uint32_t value, std::uint32_t (&groups)[4]) noexcept {
+  const std::uint32_t millions = value / 1000000;
+  const std::uint32_t units = value - millions * 1000000;
+  groups[3] = millions / 1000;
+  groups[2] = millions - groups[3] * 1000;
+  groups[1] = units / 1000;
+  groups[0] = units - groups[1] * 1000;
+}
+GROUPING_ALWAYS_INLINE void SplitIntoThreeDigitGroups(
+    std::uint64_t value, std::uint32_t (&groups)[7]) noexcept {
+  const std::uint64_t millions = value / 1000000;
+  const std::uint64_t trillions = millions / 1000000;
+  // Below 18,446,745.
+  const auto high = static_cast<std::uint32_t>(trillions);
+  const auto middle =
+      static_cast<std::uint32_t>(millions - trillions * 1000000);
+  const auto low = static_cast<std::uint32_t>(value - millions * 1000000);
+  groups[6] = high / 1000000;
+  const std::uint32_t high_units = high - groups[6] * 1000000;
+  groups[5] = high_units / 1000;
+  groups[4] = high_units - groups[5] * 1000;
+  groups[3] = middle / 1000;
+  groups[2] = middle - groups[3] * 1000;
+  groups[1] = low / 1000;
+  groups[0] = low - groups[1] * 1000;
+}
+
+// The template of WriteThousandsText for kGroups groups: every group, each
+// behind its kSeparatorSize-byte separator, leading zeros and all, at the end
+// of kWords little-endian words. For a 32-bit value with ',' that is 16
+// bytes, ",000,000,012,345" for 12345, whose text is the last 6. Without a
+// separator (kSeparatorSize 0) it is the plain digits, for Pattern::kNone.
+template <std::size_t kSeparatorSize, std::size_t kGroups>
+struct ThousandsTemplate {
+  static constexpr std::size_t kGroupSize = kSeparatorSize + 3;
+  static constexpr std::size_t kBytes = kGroups * kGroupSize;
+  static constexpr std::size_t kWords = (kBytes + 7) / 8;
+  // Where the group `i` from the left begins, after the bytes unused.
+  static constexpr std::size_t GroupAt(std::size_t i) {
+    return 8 * kWords - kBytes + i * kGroupSize;
+  }
+
+  // `bytes`, of at most 4, ORed into the template from byte `at`: at fixed
+  // places, so that the shifts are constants.
+  template <std::size_t kAt>
+  GROUPING_ALWAYS_INLINE void Put(std::uint64_t bytes) noexcept {
+    constexpr std::size_t kWord = kAt / 8;
+    constexpr unsigned kShift = 8 * (kAt % 8);
+    words[kWord] |= bytes << kShift;
+    if constexpr (kShift > 32 && kWord + 1 < kWords) {
+      words[kWord + 1] |= bytes >> (64 - kShift);
+    }
+  }
+
+  GROUPING_ALWAYS_INLINE ThousandsTemplate(
+      const std::uint32_t (&groups)[kGroups], std::uint32_t separator) noexcept
+      : words() {
+    constexpr auto kCount = static_cast<int>(kGroups);
+    ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) {
+      constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
+      if constexpr (kSeparatorSize > 0) Put<GroupAt(i)>(separator);
+      // The digits behind a zero byte, which falls on the separator's last
+      // byte, or on the group before when there is none.
+      Put<GroupAt(i) + kSeparatorSize - 1>(
+          kGroupWords.words[groups[kGroups - 1 - i]]);
+    });
+  }
+
+  std::uint64_t words[kWords];
+};
+
+// As WriteGroupedDigitsWithoutBranches, where EveryThousandSeparated holds
+// or the pattern is kNone (with kSeparatorSize 0): the text from `begin` to
+// `end` is the last end - begin bytes of the template, whatever the count of
+// digits. It is stored in overlapping stores that each lie inside the text
+// and each carry the text's own bytes: its first 1, 4 and 8 bytes, from the
+// template shifted to where the text starts, and its last 2, 4, 8, 16, 24...
+// bytes, fixed words of the template. Every byte of a text of any length is
+// under one of those that fit it; a store that does not fit goes to
+// `discard` instead. So no branch depends on the count of digits, and no
+// byte is stored twice but with the same value. Little-endian only.
+template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
+                                               Unsigned value,
+                                               const char* separator) noexcept {
+  static_assert(kMaxDigits <= 20);
+  constexpr std::size_t kGroups = kMaxDigits <= 10 ? 4 : 7;
+  using Split = typename std::conditional<kGroups == 4, std::uint32_t,
+                                          std::uint64_t>::type;
+  std::uint32_t groups[kGroups];
+  SplitIntoThreeDigitGroups(static_cast<Split>(value), groups);
+  const auto separator_bytes =
+      static_cast<std::uint32_t>(SeparatorBytes<kSeparatorSize>(separator));
+  using Template = ThousandsTemplate<kSeparatorSize, kGroups>;
+  const Template text(groups, separator_bytes);
+  constexpr std::size_t kWords = Template::kWords;
+  const auto& words = text.words;
+
+  const auto length = static_cast<std::size_t>(end - begin);
+  constexpr std::size_t kLongest =
+      static_cast<std::size_t>(kMaxDigits) +
+      static_cast<std::size_t>((kMaxDigits - 1) / 3) * kSeparatorSize;
+  // The text's first 8 bytes: the template's from `start`, out of the word
+  // that `start` falls in and the one after it (0 after the last). No text
+  // starts before the word kFirst.
+  const std::size_t start = 8 * kWords - length;
+  constexpr std::size_t kFirst = (8 * kWords - kLongest) / 8;
+  const auto word = [&](std::size_t k) { return k < kWords ? words[k] : 0; };
+  TwoOf<std::uint64_t> window{words[kFirst], word(kFirst + 1)};
+  constexpr auto kLaterWords = static_cast<int>(kWords - 1 - kFirst);
+  ForEachIndex(std::make_integer_sequence<int, kLaterWords>(), [&](auto index) {
+    constexpr std::size_t k = kFirst + 1 + decltype(index)::value;
+    window = ChooseAtLeast<8 * k>(start, {words[k], word(k + 1)}, window);
+  });
+  const std::uint64_t head = ShiftPairRight(
+      window.first, window.second, static_cast<unsigned>(8 * (start % 8)));
+  const std::uint64_t tail = words[kWords - 1];
+  // The addresses as integers, so that no pointer is formed outside the
+  // text where it is shorter than a store.
+  char discard[8];
+  const auto away = reinterpret_cast<std::uintptr_t>(discard);
+  const auto first = reinterpret_cast<std::uintptr_t>(begin);
+  const auto last = reinterpret_cast<std::uintptr_t>(end);
+  const auto at = [](std::uintptr_t address) {
+    return reinterpret_cast<char*>(address);
+  };
+  StoreLowBytes<1>(begin, head);
+  StoreLowBytes<2>(at(ChooseAtLeast<2>(length, last - 2, away)), tail >> 48);
+  const auto four =
+      ChooseAtLeast<4, std::uintptr_t>(length, {first, last - 4}, {away, away});
+  StoreLowBytes<4>(at(four.first), head);
+  StoreLowBytes<4>(at(four.second), tail >> 32);
+  const auto eight =
+      ChooseAtLeast<8, std::uintptr_t>(length, {first, last - 8}, {away, away});
+  StoreLowBytes<8>(at(eight.first), head);
+  StoreLowBytes<8>(at(eight.second), tail);
+  // The rest of a longer text, a word at a time from the end: the head
+  // covers its first 8 bytes.
+  constexpr int kMoreWords =
+      kLongest > 16 ? static_cast<int>((kLongest - 9) / 8) : 0;
+  ForEachIndex(std::make_integer_sequence<int, kMoreWords>(), [&](auto index) {
+    constexpr std::size_t k = decltype(index)::value + 2;
+    StoreLowBytes<8>(at(ChooseAtLeast<8 * k>(length, last - 8 * k, away)),
+                     words[kWords - k]);
+  });
 }
 
 // `length >= bound ? a : b` as one comparison and one conditional move,
@@ -721,6 +958,27 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
     return;
   }
   const char* separator = style.separator().data();
+  if constexpr (kMaxDigits <= 20) {
+    if (style.pattern() == Pattern::kNone) {
+      return WriteThousandsText<kMaxDigits, 0>(begin, end, value, separator);
+    }
+    if (EveryThousandSeparated(style, digits)) {
+      switch (style.separator().size()) {
+        case 1:
+          return WriteThousandsText<kMaxDigits, 1>(begin, end, value,
+                                                   separator);
+        case 2:
+          return WriteThousandsText<kMaxDigits, 2>(begin, end, value,
+                                                   separator);
+        case 3:
+          return WriteThousandsText<kMaxDigits, 3>(begin, end, value,
+                                                   separator);
+        default:
+          return WriteThousandsText<kMaxDigits, 4>(begin, end, value,
+                                                   separator);
+      }
+    }
+  }
   switch (style.separator().size()) {
     case 1:
       return WriteGroupedDigitsWithoutBranches<kMaxDigits, 1>(
@@ -815,11 +1073,17 @@ GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(const Style& style,
       style.pattern() != Pattern::kIndian) {
     return style.SeparatorCount(digits);
   }
-  // Below four digits both counts are 0 or 1 and are multiplied by 0.
   const int groups =
       style.pattern() == Pattern::kIndian
           ? digits / 2 - 1
           : static_cast<int>(static_cast<unsigned>(digits - 1) / 3);
+  // Below four digits the thousands count is 0 already.
+  if (style.pattern() == Pattern::kThousands &&
+      style.min_grouping_digits() == 1) {
+    return groups;
+  }
+  // Otherwise a count held back by the minimum, or the Indian count of -1
+  // for one digit, is replaced by 0.
   return Choose(digits - 3 >= style.min_grouping_digits(), groups, 0);
 }
 
@@ -828,14 +1092,24 @@ template <class Integer>
 struct GroupedLayout {
   using Working = WorkingUnsigned<typename IntegerTraits<Integer>::Unsigned>;
 
-  GroupedLayout(Integer value, const Style& style) noexcept
+  GROUPING_ALWAYS_INLINE GroupedLayout(Integer value,
+                                       const Style& style) noexcept
       : negative(IsNegative(value)),
         magnitude(static_cast<Working>(Magnitude(value))),
         digits(DigitCount(magnitude)),
         separators(SeparatorCountWithoutBranches(style, digits)),
-        length((negative ? 1u : 0u) + static_cast<std::size_t>(digits) +
-               static_cast<std::size_t>(separators) *
-                   style.separator().size()) {}
+        length((negative ? 1u : 0u) + TextLength(style, digits, separators)) {}
+
+  // Without the sign.
+  GROUPING_ALWAYS_INLINE static std::size_t TextLength(
+      const Style& style, int digits, int separators) noexcept {
+    if (style.pattern() == Pattern::kThousands &&
+        style.min_grouping_digits() == 1) {
+      return kThousandsLengths.lengths[style.separator().size() - 1][digits];
+    }
+    return static_cast<std::size_t>(digits) +
+           static_cast<std::size_t>(separators) * style.separator().size();
+  }
 
   // Writes the whole text so that it ends at `end`; returns where it begins.
   char* Write(char* end, const Style& style) const noexcept {
