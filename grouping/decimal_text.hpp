@@ -162,6 +162,19 @@ GROUPING_ALWAYS_INLINE bool FitsWideText(std::uint64_t whole, int digits,
 #endif
 }
 
+// style.SeparatorCount(digits) for one digit or more, without its branch on
+// one to three digits where the style has no minimum: (digits - 1) / 3 and
+// (digits - 2) / 2 are 0 there already. Which way that branch goes is a coin
+// toss on values of every size, and it cost each text about a nanosecond.
+GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(
+    int digits, const Style& style) noexcept {
+  if (style.min_grouping_digits() == 1) {
+    if (style.pattern() == Pattern::kThousands) return (digits - 1) / 3;
+    if (style.pattern() == Pattern::kIndian) return (digits - 2) / 2;
+  }
+  return style.SeparatorCount(digits);
+}
+
 // The up to four bytes of `text` in the low bytes of a word, the rest 0.
 // They are read whole: a Style keeps its separator and point in four bytes.
 GROUPING_ALWAYS_INLINE std::uint64_t SmallTextWord(
@@ -277,6 +290,21 @@ struct ShortText {
   const char* begin;
   std::size_t length;
 
+  // Whether the style's short texts are Make's (one-byte characters in
+  // thousands) rather than the wide writers'.
+  static constexpr bool IsNarrow(const Style& style) noexcept {
+    return style.separator().size() == 1 && style.point().size() == 1 &&
+           style.pattern() == Pattern::kThousands;
+  }
+  // The fewest bytes of a text with `decimals`: a constant where the style
+  // and the count of decimals are.
+  static constexpr std::size_t MinLength(int decimals,
+                                         const Style& style) noexcept {
+    return 1 + (decimals > 0 ? style.point().size() +
+                                   static_cast<std::size_t>(decimals)
+                             : 0u);
+  }
+
   // `thousandths` holds the decimals as the first `decimals` of three digits.
   GROUPING_ALWAYS_INLINE void Make(bool negative, std::uint64_t whole,
                                    int digits, int separators,
@@ -354,6 +382,138 @@ struct ShortText {
                            : 0u);
   }
 };
+
+// The text of a value below 10^12 with up to three decimals, in a style
+// FitsWideText accepts, written straight into the caller's buffer with no
+// branch on the count of digits and no copy: a text put together in a buffer
+// of its own and copied out is read back in wider loads than it was stored
+// in, and each such load waits for the stores to finish.
+//
+// Every such text is the tail of one text: that of the value padded to
+// twelve digits, every group behind its separator, then the point and
+// decimals. That text is made as the five little-endian words that end 32,
+// 24, 16, 8 and 0 bytes before the end, right-aligned; with a constant style
+// every byte's place is a constant. The words are stored from the left; one
+// that starts in front of the text is stored at its start instead, shifted
+// right by as many bytes, so that it starts with the text's bytes there, and
+// the words stored after it put the rest (one wholly in front puts wrong
+// bytes there, stored over by a later word). A text shorter than a word
+// sends the words to `discard`: the last word is also stored as two halves,
+// the first of them clamped the same way, and a text of one to three bytes
+// (no decimals) as its first byte and its last two. Little-endian only.
+struct WideTextWords {
+  static constexpr std::size_t kWords = 5;
+  static constexpr std::size_t kBytes = 8 * kWords;
+  std::uint64_t words[kWords] = {};
+  std::size_t filled = 0;  // bytes put, from the right
+
+  // Puts `size` (at most 8) bytes in front of those put so far.
+  GROUPING_ALWAYS_INLINE void Put(std::uint64_t bytes,
+                                  std::size_t size) noexcept {
+    filled += size;
+    const std::size_t at = kBytes - filled;
+    const std::size_t shift = 8 * (at % 8);
+    words[at / 8] |= bytes << shift;
+    if (shift + 8 * size > 64) words[at / 8 + 1] |= bytes >> (64 - shift);
+  }
+};
+
+// The bytes of a separator or point in the low bytes of a word, each byte on
+// its own: a constant style folds them to a constant (copied with memcpy, or
+// in a loop that g++ -O2 keeps, they would be loaded every time).
+GROUPING_ALWAYS_INLINE std::uint64_t CharacterBytes(
+    std::string_view text) noexcept {
+  const auto byte = [&](std::size_t i) {
+    return i < text.size()
+               ? std::uint64_t{static_cast<unsigned char>(text.data()[i])}
+                     << (8 * i)
+               : 0u;
+  };
+  return byte(0) | byte(1) | byte(2) | byte(3);
+}
+
+GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
+                                          std::uint64_t whole,
+                                          std::uint64_t thousandths,
+                                          int decimals,
+                                          const Style& style) noexcept {
+  const std::size_t sep_size = style.separator().size();
+  const std::uint64_t separator = CharacterBytes(style.separator());
+  const std::size_t point_size = style.point().size();
+  WideTextWords text;
+  if (decimals > 0) {
+    const std::size_t size = point_size + static_cast<std::size_t>(decimals);
+    const std::uint64_t point = CharacterBytes(style.point());
+    text.Put((point | GroupDigitBytes(static_cast<unsigned>(thousandths), 3)
+                          << (8 * point_size)) &
+                 ((std::uint64_t{1} << (8 * size)) - 1),
+             size);
+  }
+  // Each quotient straight from `whole`, so that none waits for another.
+  const std::uint64_t thousands = whole / 1000;
+  text.Put(GroupDigitBytes(static_cast<unsigned>(whole - thousands * 1000), 3),
+           3);
+  const auto put_group = [&](std::uint64_t digits, int size) {
+    text.Put(separator, sep_size);
+    text.Put(GroupDigitBytes(static_cast<unsigned>(digits), size),
+             static_cast<std::size_t>(size));
+  };
+  if (style.pattern() == Pattern::kIndian) {
+    // Four pairs, then the leftmost digit: two pairs from each four digits
+    // in front of the last three.
+    const std::uint64_t ten_millions = whole / 10000000;
+    const std::uint64_t top = whole / 100000000000u;  // the twelfth digit
+    const auto low_four =
+        static_cast<unsigned>(thousands - ten_millions * 10000);
+    const auto high_four = static_cast<unsigned>(ten_millions - top * 10000);
+    const unsigned low_pair = low_four * 5243 >> 19;  // low_four / 100
+    const unsigned high_pair = high_four * 5243 >> 19;
+    put_group(low_four - low_pair * 100, 2);
+    put_group(low_pair, 2);
+    put_group(high_four - high_pair * 100, 2);
+    put_group(high_pair, 2);
+    put_group(top, 1);
+  } else {
+    const std::uint64_t millions = whole / 1000000;
+    const std::uint64_t billions = whole / 1000000000;
+    put_group(thousands - millions * 1000, 3);
+    put_group(millions - billions * 1000, 3);
+    put_group(billions, 3);
+  }
+  const std::ptrdiff_t length = end - begin;
+  const std::size_t longest = text.filled;
+  // Room for a word, and for a half at up to three bytes past it.
+  char discard[12];
+  if (ShortText::MinLength(decimals, style) < 4) {
+    begin[0] = static_cast<char>(text.words[4] >> ((8 * (8 - length)) & 63));
+    char* const last_two = ChooseIfAtLeast(length, 2, end - 2, discard);
+    const auto last_two_bytes = static_cast<std::uint16_t>(text.words[4] >> 48);
+    std::memcpy(last_two, &last_two_bytes, 2);
+  }
+  char* const wide_end = ChooseIfAtLeast(length, 8, end, discard + 8);
+  const std::ptrdiff_t wide_window =
+      ChooseIfAtLeast(length, 8, length, std::ptrdiff_t{8});
+  GROUPING_UNROLL
+  for (std::size_t k = 0; k + 1 < WideTextWords::kWords; ++k) {
+    const auto offset =
+        static_cast<std::ptrdiff_t>(WideTextWords::kBytes - 8 * k);
+    if (static_cast<std::size_t>(offset) - 8 >= longest) continue;
+    const std::ptrdiff_t clamped =
+        static_cast<std::size_t>(offset) > longest
+            ? wide_window
+            : ChooseIfAtLeast(wide_window, offset, offset, wide_window);
+    const std::uint64_t word = text.words[k] >> ((8 * (offset - clamped)) & 63);
+    std::memcpy(wide_end - clamped, &word, 8);
+  }
+  char* const narrow_end = ChooseIfAtLeast(length, 4, end, discard + 8);
+  const std::ptrdiff_t narrow_window =
+      ChooseIfAtLeast(length, 8, std::ptrdiff_t{8}, length);
+  const auto low_half = static_cast<std::uint32_t>(
+      text.words[4] >> ((8 * (8 - narrow_window)) & 63));
+  std::memcpy(narrow_end - narrow_window, &low_half, 4);
+  const auto high_half = static_cast<std::uint32_t>(text.words[4] >> 32);
+  std::memcpy(narrow_end - 4, &high_half, 4);
+}
 
 // The eight digits of `value` < 10^8, as the bytes of a little-endian word,
 // in four steps on all of them at once: two halves of four digits in 32-bit

@@ -156,7 +156,8 @@ GROUPING_ALWAYS_INLINE char* WriteScaled(char* end, const ScaledText& text,
 // least 2^-11 and below 2^52 (so that value == significand / 2^shift with
 // 0 < shift < 64), up to three decimals, a result below 10^12 and a style
 // ShortText writes: with Make for one-byte characters in thousands (the
-// commonest, kept as short as it was), with MakeWide for the others. Then
+// commonest, kept as short as it was), with MakeWide for the others (into a
+// buffer, those are written in place by WriteWideText instead). Then
 // significand * 10^decimals < 2^53 * 2^10 fits 64 bits, and it divided by
 // 2^shift, rounded to the nearest integer with ties to even, is exactly what
 // printf rounds the binary value to: the remainder tells a tie from a
@@ -194,7 +195,7 @@ GROUPING_ALWAYS_INLINE bool ScaleShortFixed(double value, int decimals,
 GROUPING_ALWAYS_INLINE bool MakeShortText(const ShortFixedParts& parts,
                                           int decimals, const Style& style,
                                           ShortText& text) noexcept {
-  const int separators = style.SeparatorCount(parts.digits);
+  const int separators = SeparatorCountWithoutBranches(parts.digits, style);
   if (FitsShortText(parts.whole, parts.digits, separators, decimals, style)) {
     text.Make(parts.negative, parts.whole, parts.digits, separators,
               parts.thousandths, decimals, style);
@@ -404,6 +405,36 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
     return detail::ExactFixedToChars(first, last, value, decimals, style);
   } else {
 #if defined(__SIZEOF_INT128__)
+    if (!detail::ShortText::IsNarrow(style)) {
+      // Other characters and groupings: texts of more lengths, written in
+      // place.
+      detail::ShortFixedParts parts;
+      if (detail::ScaleShortFixed(static_cast<double>(value), decimals,
+                                  parts)) {
+        const int separators =
+            detail::SeparatorCountWithoutBranches(parts.digits, style);
+        if (detail::FitsWideText(parts.whole, parts.digits, separators,
+                                 style)) {
+          const std::size_t length =
+              (parts.negative ? 1u : 0u) +
+              static_cast<std::size_t>(parts.digits) +
+              static_cast<std::size_t>(separators) * style.separator().size() +
+              (decimals > 0 ? style.point().size() +
+                                  static_cast<std::size_t>(decimals)
+                            : 0u);
+          if (static_cast<std::size_t>(last - first) < length) {
+            return {last, std::errc::value_too_large};
+          }
+          // The sign first, so that without one the digits put over it.
+          *first = '-';
+          detail::WriteWideText(first + (parts.negative ? 1 : 0),
+                                first + length, parts.whole,
+                                parts.thousandths, decimals, style);
+          return {first + length, std::errc{}};
+        }
+      }
+      return detail::GeneralFixedToChars(first, last, value, decimals, style);
+    }
     detail::ShortText text;
     if (detail::ShortFixedText(static_cast<double>(value), decimals, style,
                                text)) {
