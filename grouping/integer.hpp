@@ -564,42 +564,48 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   std::memcpy(reinterpret_cast<char*>(last_two), lead_digits + 2, 2);
 }
 
-// Two choices `x >= kLimit ? if_at_least : otherwise` made on one comparison,
-// without a jump, as Choose.
+// `length >= bound ? a : b` as one comparison and one conditional move,
+// where Choose would first make the condition a value of its own. A bound
+// that is a constant after inlining becomes the comparison's immediate.
+template <class T>
+GROUPING_ALWAYS_INLINE T ChooseIfAtLeast(std::ptrdiff_t length,
+                                         std::ptrdiff_t bound, T a,
+                                         T b) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  static_assert(sizeof(T) == 8);
+  __asm__("cmp %[bound], %[length]\n\tcmovge %[a], %[b]"
+          : [b] "+r"(b)
+          : [length] "r"(length), [bound] "re"(bound), [a] "r"(a)
+          : "cc");
+  return b;
+#else
+  return Choose(length >= bound, a, b);
+#endif
+}
+
+// Two such choices made on one comparison.
 template <class T>
 struct TwoOf {
   T first;
   T second;
 };
-template <std::size_t kLimit, class T>
-GROUPING_ALWAYS_INLINE TwoOf<T> ChooseAtLeast(std::size_t x,
-                                              TwoOf<T> if_at_least,
-                                              TwoOf<T> otherwise) noexcept {
+template <class T>
+GROUPING_ALWAYS_INLINE TwoOf<T> ChooseIfAtLeast(std::ptrdiff_t length,
+                                                std::ptrdiff_t bound,
+                                                TwoOf<T> a,
+                                                TwoOf<T> b) noexcept {
 #if defined(__GNUC__) && defined(__x86_64__)
-  __asm__("cmp %[limit], %[x]\n\tcmovae %[a], %[b]\n\tcmovae %[c], %[d]"
-          : [b] "+r"(otherwise.first), [d] "+r"(otherwise.second)
-          : [x] "r"(x), [limit] "i"(kLimit), [a] "r"(if_at_least.first),
-            [c] "r"(if_at_least.second)
+  static_assert(sizeof(T) == 8);
+  __asm__("cmp %[bound], %[length]\n\tcmovge %[a1], %[b1]\n\tcmovge %[a2], %[b2]"
+          : [b1] "+r"(b.first), [b2] "+r"(b.second)
+          : [length] "r"(length), [bound] "re"(bound), [a1] "r"(a.first),
+            [a2] "r"(a.second)
           : "cc");
-  return otherwise;
+  return b;
 #else
-  const bool at_least = x >= kLimit;
-  return {Choose(at_least, if_at_least.first, otherwise.first),
-          Choose(at_least, if_at_least.second, otherwise.second)};
-#endif
-}
-
-template <std::size_t kLimit, class T>
-GROUPING_ALWAYS_INLINE T ChooseAtLeast(std::size_t x, T if_at_least,
-                                       T otherwise) noexcept {
-#if defined(__GNUC__) && defined(__x86_64__)
-  __asm__("cmp %[limit], %[x]\n\tcmovae %[a], %[b]"
-          : [b] "+r"(otherwise)
-          : [x] "r"(x), [limit] "i"(kLimit), [a] "r"(if_at_least)
-          : "cc");
-  return otherwise;
-#else
-  return Choose(x >= kLimit, if_at_least, otherwise);
+  const bool at_least = length >= bound;
+  return {Choose(at_least, a.first, b.first),
+          Choose(at_least, a.second, b.second)};
 #endif
 }
 
@@ -735,18 +741,21 @@ template <std::size_t kLongest, bool kFourByteTexts, std::size_t kWords>
 GROUPING_ALWAYS_INLINE void StoreTemplateTail(
     char* begin, char* end, const std::uint64_t (&words)[kWords]) noexcept {
   static_assert(kLongest <= 8 * kWords);
-  const auto length = static_cast<std::size_t>(end - begin);
-  // The word that `start` falls in, chosen from the last word to the first,
-  // the last to be made: no text starts before the word kFirst.
-  const std::size_t start = 8 * kWords - length;
+  const std::ptrdiff_t length = end - begin;
+  // The word that `start` falls in, chosen from the last word back: the
+  // first words hold the highest digits, the last to be ready, and so come
+  // last into the chain of choices. No text starts before the word kFirst.
+  const std::ptrdiff_t start =
+      static_cast<std::ptrdiff_t>(8 * kWords) - length;
   constexpr std::size_t kFirst = (8 * kWords - kLongest) / 8;
   constexpr auto kChoices = static_cast<int>(kWords - 1 - kFirst);
   std::uint64_t head = words[kWords - 1];
   ForEachIndex(std::make_integer_sequence<int, kChoices>(), [&](auto index) {
     constexpr std::size_t k = kWords - 2 - decltype(index)::value;
-    head = ChooseAtLeast<8 * (k + 1)>(start, head, words[k]);
+    head = ChooseIfAtLeast(start, static_cast<std::ptrdiff_t>(8 * (k + 1)),
+                           head, words[k]);
   });
-  head >>= 8 * (start % 8);
+  head >>= 8 * (static_cast<std::size_t>(start) % 8);
   const std::uint64_t tail = words[kWords - 1];
   // The addresses as integers, so that no pointer is formed outside the
   // text where it is shorter than a store.
@@ -759,22 +768,27 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
   };
   StoreLowBytes<1>(begin, head);
   if constexpr (kFourByteTexts) {
-    const auto four = ChooseAtLeast<4, std::uintptr_t>(
-        length, {first, last - 4}, {away, away});
+    const auto four = ChooseIfAtLeast<std::uintptr_t>(
+        length, 4, {first, last - 4}, {away, away});
     StoreLowBytes<4>(at(four.first), head);
     StoreLowBytes<4>(at(four.second), tail >> 32);
   } else {
-    StoreLowBytes<4>(at(ChooseAtLeast<5>(length, first + 1, away)),
+    StoreLowBytes<4>(at(ChooseIfAtLeast(length, 5, first + 1, away)),
                      head >> 8);
   }
-  StoreLowBytes<8>(at(ChooseAtLeast<8>(length, first, away)), head);
-  StoreLowBytes<2>(at(ChooseAtLeast<2>(length, last - 2, away)), tail >> 48);
-  // The tail's words: as many as a text of kLongest bytes has after the
-  // head's bytes.
-  constexpr auto kTailWords = static_cast<int>((kLongest - 1) / 8);
-  ForEachIndex(std::make_integer_sequence<int, kTailWords>(), [&](auto index) {
-    constexpr std::size_t k = decltype(index)::value + 1;
-    StoreLowBytes<8>(at(ChooseAtLeast<8 * k>(length, last - 8 * k, away)),
+  const auto eight = ChooseIfAtLeast<std::uintptr_t>(
+      length, 8, {first, last - 8}, {away, away});
+  StoreLowBytes<8>(at(eight.first), head);
+  StoreLowBytes<2>(at(ChooseIfAtLeast(length, 2, last - 2, away)), tail >> 48);
+  StoreLowBytes<8>(at(eight.second), tail);
+  // The rest of the tail's words: as many as a text of kLongest bytes has
+  // after the head's bytes.
+  constexpr auto kMoreWords =
+      kLongest > 16 ? static_cast<int>((kLongest - 1) / 8 - 1) : 0;
+  ForEachIndex(std::make_integer_sequence<int, kMoreWords>(), [&](auto index) {
+    constexpr std::size_t k = decltype(index)::value + 2;
+    constexpr auto kOffset = static_cast<std::ptrdiff_t>(8 * k);
+    StoreLowBytes<8>(at(ChooseIfAtLeast(length, kOffset, last - 8 * k, away)),
                      words[kWords - k]);
   });
 }
