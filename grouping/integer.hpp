@@ -674,6 +674,21 @@ GROUPING_ALWAYS_INLINE void SplitIntoThreeDigitGroups(
   groups[0] = low - groups[1] * 1000;
 }
 
+// The groups of three of a value of at most kMaxDigits digits (20 at most),
+// split in 32 bits where the value fits.
+template <int kMaxDigits>
+struct ThreeDigitGroups {
+  static_assert(kMaxDigits <= 20);
+  static constexpr std::size_t kCount = kMaxDigits <= 10 ? 4 : 7;
+  using Split = typename std::conditional<kCount == 4, std::uint32_t,
+                                          std::uint64_t>::type;
+  template <class Unsigned>
+  GROUPING_ALWAYS_INLINE explicit ThreeDigitGroups(Unsigned value) noexcept {
+    SplitIntoThreeDigitGroups(static_cast<Split>(value), groups);
+  }
+  std::uint32_t groups[kCount];
+};
+
 // `bytes`, of at most 4, ORed into a template of little-endian words from
 // byte kAt on: at fixed places, so that the shifts are constants. Bytes past
 // the last word are dropped.
@@ -801,15 +816,11 @@ template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
                                                Unsigned value,
                                                const char* separator) noexcept {
-  static_assert(kMaxDigits <= 20);
-  constexpr std::size_t kGroups = kMaxDigits <= 10 ? 4 : 7;
-  using Split = typename std::conditional<kGroups == 4, std::uint32_t,
-                                          std::uint64_t>::type;
-  std::uint32_t groups[kGroups];
-  SplitIntoThreeDigitGroups(static_cast<Split>(value), groups);
+  const ThreeDigitGroups<kMaxDigits> split(value);
+  constexpr std::size_t kGroups = ThreeDigitGroups<kMaxDigits>::kCount;
   const auto separator_bytes =
       static_cast<std::uint32_t>(SeparatorBytes<kSeparatorSize>(separator));
-  const ThousandsTemplate<kSeparatorSize, kGroups> text(groups,
+  const ThousandsTemplate<kSeparatorSize, kGroups> text(split.groups,
                                                         separator_bytes);
   constexpr std::size_t kLongest =
       static_cast<std::size_t>(kMaxDigits) +
@@ -885,14 +896,10 @@ template <int kMaxDigits, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteIndianText(char* begin, char* end,
                                             Unsigned value,
                                             const char* separator) noexcept {
-  static_assert(kMaxDigits <= 20);
-  constexpr std::size_t kGroups = kMaxDigits <= 10 ? 4 : 7;
-  using Split = typename std::conditional<kGroups == 4, std::uint32_t,
-                                          std::uint64_t>::type;
-  std::uint32_t groups[kGroups];
-  SplitIntoThreeDigitGroups(static_cast<Split>(value), groups);
+  const ThreeDigitGroups<kMaxDigits> split(value);
+  constexpr std::size_t kGroups = ThreeDigitGroups<kMaxDigits>::kCount;
   const IndianTemplate<kGroups> text(
-      groups, static_cast<std::uint32_t>(SeparatorBytes<1>(separator)));
+      split.groups, static_cast<std::uint32_t>(SeparatorBytes<1>(separator)));
   constexpr std::size_t kLongest =
       kMaxDigits + (kMaxDigits < 4 ? 0 : kMaxDigits / 2 - 1);
   StoreTemplateTail<kLongest, false>(begin, end, text.words);
