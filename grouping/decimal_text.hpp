@@ -162,19 +162,6 @@ GROUPING_ALWAYS_INLINE bool FitsWideText(std::uint64_t whole, int digits,
 #endif
 }
 
-// style.SeparatorCount(digits) for one digit or more, without its branch on
-// one to three digits where the style has no minimum: (digits - 1) / 3 and
-// (digits - 2) / 2 are 0 there already. Which way that branch goes is a coin
-// toss on values of every size, and it cost each text about a nanosecond.
-GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(
-    int digits, const Style& style) noexcept {
-  if (style.min_grouping_digits() == 1) {
-    if (style.pattern() == Pattern::kThousands) return (digits - 1) / 3;
-    if (style.pattern() == Pattern::kIndian) return (digits - 2) / 2;
-  }
-  return style.SeparatorCount(digits);
-}
-
 // The up to four bytes of `text` in the low bytes of a word, the rest 0.
 // They are read whole: a Style keeps its separator and point in four bytes.
 GROUPING_ALWAYS_INLINE std::uint64_t SmallTextWord(

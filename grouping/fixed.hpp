@@ -195,7 +195,7 @@ GROUPING_ALWAYS_INLINE bool ScaleShortFixed(double value, int decimals,
 GROUPING_ALWAYS_INLINE bool MakeShortText(const ShortFixedParts& parts,
                                           int decimals, const Style& style,
                                           ShortText& text) noexcept {
-  const int separators = SeparatorCountWithoutBranches(parts.digits, style);
+  const int separators = SeparatorCountWithoutBranches(style, parts.digits);
   if (FitsShortText(parts.whole, parts.digits, separators, decimals, style)) {
     text.Make(parts.negative, parts.whole, parts.digits, separators,
               parts.thousandths, decimals, style);
@@ -412,7 +412,7 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
       if (detail::ScaleShortFixed(static_cast<double>(value), decimals,
                                   parts)) {
         const int separators =
-            detail::SeparatorCountWithoutBranches(parts.digits, style);
+            detail::SeparatorCountWithoutBranches(style, parts.digits);
         if (detail::FitsWideText(parts.whole, parts.digits, separators,
                                  style)) {
           const std::size_t length =

@@ -1040,25 +1040,25 @@ constexpr std::size_t MaxGroupedLength(const Style& style = kEnglish) noexcept {
 
 namespace detail {
 
-// Style::SeparatorCount for the thousands and Indian patterns, as arithmetic:
-// a branch on whether there are separators at all would be a coin toss.
+// Style::SeparatorCount for one digit or more in the thousands and Indian
+// patterns, as arithmetic: which way a branch on whether there are separators
+// at all goes is a coin toss on values of every size.
 GROUPING_ALWAYS_INLINE int SeparatorCountWithoutBranches(const Style& style,
                                                          int digits) noexcept {
   if (style.pattern() != Pattern::kThousands &&
       style.pattern() != Pattern::kIndian) {
     return style.SeparatorCount(digits);
   }
+  if (style.min_grouping_digits() == 1) {
+    // Below four digits both counts are 0 already.
+    return style.pattern() == Pattern::kThousands ? (digits - 1) / 3
+                                                  : (digits - 2) / 2;
+  }
   const int groups =
       style.pattern() == Pattern::kIndian
           ? digits / 2 - 1
           : static_cast<int>(static_cast<unsigned>(digits - 1) / 3);
-  // Below four digits the thousands count is 0 already.
-  if (style.pattern() == Pattern::kThousands &&
-      style.min_grouping_digits() == 1) {
-    return groups;
-  }
-  // Otherwise a count held back by the minimum, or the Indian count of -1
-  // for one digit, is replaced by 0.
+  // A count held back by the minimum is replaced by 0.
   return Choose(digits - 3 >= style.min_grouping_digits(), groups, 0);
 }
 
