@@ -576,11 +576,11 @@ GROUPING_ALWAYS_INLINE T ChooseIfAtLeast(std::ptrdiff_t length,
                                          T b) noexcept {
 #if defined(__GNUC__) && defined(__x86_64__)
   static_assert(sizeof(T) == 8);
-  __asm__("cmp %[bound], %[length]\n\tcmovae %[a], %[b]"
-          : [b] "+r"(b)
-          : [length] "r"(length), [bound] "re"(bound), [a] "r"(a)
+  __asm__("cmp %[bound], %[length]\n\tcmovb %[b], %[a]"
+          : [a] "+r"(a)
+          : [length] "r"(length), [bound] "re"(bound), [b] "r"(b)
           : "cc");
-  return b;
+  return a;
 #else
   return Choose(length >= bound, a, b);
 #endif
@@ -601,12 +601,12 @@ GROUPING_ALWAYS_INLINE TwoOf<T> ChooseIfAtLeast(std::ptrdiff_t length,
   static_assert(sizeof(T) == 8);
   __asm__(
       "cmp %[bound], %[length]\n\t"
-      "cmovae %[a1], %[b1]\n\tcmovae %[a2], %[b2]"
-      : [b1] "+r"(b.first), [b2] "+r"(b.second)
-      : [length] "r"(length), [bound] "re"(bound), [a1] "r"(a.first),
-        [a2] "r"(a.second)
+      "cmovb %[b1], %[a1]\n\tcmovb %[b2], %[a2]"
+      : [a1] "+r"(a.first), [a2] "+r"(a.second)
+      : [length] "r"(length), [bound] "re"(bound), [b1] "r"(b.first),
+        [b2] "r"(b.second)
       : "cc");
-  return b;
+  return a;
 #else
   const bool at_least = length >= bound;
   return {Choose(at_least, a.first, b.first),
@@ -757,6 +757,27 @@ struct ThousandsTemplate {
 // for them the first 4 and last 4 are stored instead of bytes 1 to 4. A
 // longer text is under the head's bytes and the tail's words. So no byte
 // ends up with a value other than the text's. Little-endian only.
+// Where StoreTemplateTail puts the word that ends 8 * k bytes before the
+// end of a text of `length` bytes, from the text's start: there if it fits;
+// else over the last word, which is stored after it, where the text has 8
+// bytes; else at 0 in the scratch buffer. A load instead of a comparison
+// and a choice for each word.
+template <std::size_t kLongest>
+struct TailWordOffsets {
+  static constexpr std::size_t kWords = (kLongest - 1) / 8;
+  unsigned char at[kWords > 0 ? kWords : 1][kLongest + 1];
+  constexpr TailWordOffsets() : at() {
+    for (std::size_t k = 1; k <= kWords; ++k) {
+      for (std::size_t length = 8; length <= kLongest; ++length) {
+        at[k - 1][length] = static_cast<unsigned char>(
+            length >= 8 * k ? length - 8 * k : length - 8);
+      }
+    }
+  }
+};
+template <std::size_t kLongest>
+inline constexpr TailWordOffsets<kLongest> kTailWordOffsets{};
+
 template <std::size_t kLongest, bool kFourByteTexts, std::size_t kWords>
 GROUPING_ALWAYS_INLINE void StoreTemplateTail(
     char* begin, char* end, const std::uint64_t (&words)[kWords]) noexcept {
@@ -796,16 +817,20 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
     StoreLowBytes<4>(at(ChooseIfAtLeast(length, 5, first + 1, away)),
                      head >> 8);
   }
-  StoreLowBytes<8>(at(ChooseIfAtLeast(length, 8, first, away)), head);
   StoreLowBytes<2>(at(ChooseIfAtLeast(length, 2, last - 2, away)), tail >> 48);
-  // The tail's words: as many as a text of kLongest bytes has after the
-  // head's bytes.
+  // The head and the tail's words: as many as a text of kLongest bytes has
+  // after the head's bytes. In a text of 8 bytes or more, a word that does
+  // not fit goes where the last word will be stored after it.
+  const std::uintptr_t words_at = ChooseIfAtLeast(length, 8, first, away);
   constexpr auto kTailWords = static_cast<int>((kLongest - 1) / 8);
+  StoreLowBytes<8>(at(words_at), head);
   ForEachIndex(std::make_integer_sequence<int, kTailWords>(), [&](auto index) {
-    constexpr std::size_t k = decltype(index)::value + 1;
-    constexpr auto kOffset = static_cast<std::ptrdiff_t>(8 * k);
-    StoreLowBytes<8>(at(ChooseIfAtLeast(length, kOffset, last - 8 * k, away)),
-                     words[kWords - k]);
+    constexpr std::size_t k = kTailWords - decltype(index)::value;
+    StoreLowBytes<8>(
+        at(words_at + kTailWordOffsets<kLongest>.at[k - 1]
+                                                   [static_cast<std::size_t>(
+                                                       length)]),
+        words[kWords - k]);
   });
 }
 
