@@ -703,6 +703,41 @@ GROUPING_ALWAYS_INLINE void OrIntoTemplate(std::uint64_t (&words)[kWords],
   }
 }
 
+// kGroupWords' words moved kShift bits up a little-endian word (kHigh
+// false), or the bits that this moves past its end (kHigh true): a group at
+// a fixed place in a template word is then one OR from memory, with no
+// shift, also where it crosses into the next word.
+template <unsigned kShift, bool kHigh>
+struct ShiftedGroupWords {
+  std::uint64_t words[1000];
+  constexpr ShiftedGroupWords() : words() {
+    for (std::size_t i = 0; i < 1000; ++i) {
+      const std::uint64_t word = kGroupWords.words[i];
+      words[i] = kHigh ? word >> (64 - kShift) : word << kShift;
+    }
+  }
+};
+template <unsigned kShift, bool kHigh>
+inline constexpr ShiftedGroupWords<kShift, kHigh> kShiftedGroupWords{};
+
+// The digits of `group`, as kGroupWords has them, ORed into a template of
+// little-endian words from byte kAt on. Bytes past the last word are
+// dropped.
+template <std::size_t kAt, std::size_t kWords>
+GROUPING_ALWAYS_INLINE void OrGroupIntoTemplate(std::uint64_t (&words)[kWords],
+                                                std::uint32_t group) noexcept {
+  constexpr std::size_t kWord = kAt / 8;
+  constexpr unsigned kShift = 8 * (kAt % 8);
+  if constexpr (kShift <= 32) {
+    words[kWord] |= std::uint64_t{kGroupWords.words[group]} << kShift;
+  } else {
+    words[kWord] |= kShiftedGroupWords<kShift, false>.words[group];
+    if constexpr (kShift > 32 && kWord + 1 < kWords) {
+      words[kWord + 1] |= kShiftedGroupWords<kShift, true>.words[group];
+    }
+  }
+}
+
 // The template of WriteThousandsText for kGroups groups: every group, each
 // behind its kSeparatorSize-byte separator, leading zeros and all, at the end
 // of kWords little-endian words. For a 32-bit value with ',' that is 16
@@ -732,8 +767,8 @@ struct ThousandsTemplate {
       if constexpr (kSeparatorSize > 0) Put<GroupAt(i)>(separator);
       // The digits behind a zero byte, which falls on the separator's last
       // byte, or on the group before when there is none.
-      Put<GroupAt(i) + kSeparatorSize - 1>(
-          kGroupWords.words[groups[kGroups - 1 - i]]);
+      OrGroupIntoTemplate<GroupAt(i) + kSeparatorSize - 1>(
+          words, groups[kGroups - 1 - i]);
     });
   }
 
