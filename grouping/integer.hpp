@@ -703,38 +703,64 @@ GROUPING_ALWAYS_INLINE void OrIntoTemplate(std::uint64_t (&words)[kWords],
   }
 }
 
-// kGroupWords' words moved kShift bits up a little-endian word (kHigh
-// false), or the bits that this moves past its end (kHigh true): a group at
-// a fixed place in a template word is then one OR from memory, with no
-// shift, also where it crosses into the next word.
-template <unsigned kShift, bool kHigh>
+// "000" to "999" as little-endian words of four bytes with a zero byte, the
+// separator's place, after the first digit (`after_first`, "0?00") or after
+// the second (`after_second`, "00?0").
+struct SplitGroupWords {
+  std::uint32_t after_first[1000];
+  std::uint32_t after_second[1000];
+  constexpr SplitGroupWords() : after_first(), after_second() {
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+      const std::uint32_t d1 = '0' + i / 100;
+      const std::uint32_t d2 = '0' + i / 10 % 10;
+      const std::uint32_t d3 = '0' + i % 10;
+      after_first[i] = d1 | d2 << 16 | d3 << 24;
+      after_second[i] = d1 | d2 << 8 | d3 << 24;
+    }
+  }
+};
+inline constexpr SplitGroupWords kSplitGroupWords{};
+
+// Which of the tables of "000" to "999" a template takes a group's word from.
+struct DigitsLast {
+  static constexpr const std::uint32_t* Words() { return kGroupWords.words; }
+};
+struct SeparatorAfterFirst {
+  static constexpr const std::uint32_t* Words() {
+    return kSplitGroupWords.after_first;
+  }
+};
+
+// The words of Digits::Words() moved kShift bits up a little-endian word
+// (kHigh false), or the bits that this moves past its end (kHigh true): a
+// group that crosses into the next word of a template is then two ORs from
+// memory, where it would be two shifts and two ORs.
+template <class Digits, unsigned kShift, bool kHigh>
 struct ShiftedGroupWords {
   std::uint64_t words[1000];
   constexpr ShiftedGroupWords() : words() {
     for (std::size_t i = 0; i < 1000; ++i) {
-      const std::uint64_t word = kGroupWords.words[i];
+      const std::uint64_t word = Digits::Words()[i];
       words[i] = kHigh ? word >> (64 - kShift) : word << kShift;
     }
   }
 };
-template <unsigned kShift, bool kHigh>
-inline constexpr ShiftedGroupWords<kShift, kHigh> kShiftedGroupWords{};
+template <class Digits, unsigned kShift, bool kHigh>
+inline constexpr ShiftedGroupWords<Digits, kShift, kHigh> kShiftedGroupWords{};
 
-// The digits of `group`, as kGroupWords has them, ORed into a template of
+// The word of `group` from Digits::Words() ORed into a template of
 // little-endian words from byte kAt on. Bytes past the last word are
 // dropped.
-template <std::size_t kAt, std::size_t kWords>
+template <std::size_t kAt, class Digits, std::size_t kWords>
 GROUPING_ALWAYS_INLINE void OrGroupIntoTemplate(std::uint64_t (&words)[kWords],
                                                 std::uint32_t group) noexcept {
   constexpr std::size_t kWord = kAt / 8;
   constexpr unsigned kShift = 8 * (kAt % 8);
-  if constexpr (kShift <= 32) {
-    words[kWord] |= std::uint64_t{kGroupWords.words[group]} << kShift;
+  if constexpr (kShift <= 32 || kWord + 1 == kWords) {
+    words[kWord] |= std::uint64_t{Digits::Words()[group]} << kShift;
   } else {
-    words[kWord] |= kShiftedGroupWords<kShift, false>.words[group];
-    if constexpr (kShift > 32 && kWord + 1 < kWords) {
-      words[kWord + 1] |= kShiftedGroupWords<kShift, true>.words[group];
-    }
+    words[kWord] |= kShiftedGroupWords<Digits, kShift, false>.words[group];
+    words[kWord + 1] |= kShiftedGroupWords<Digits, kShift, true>.words[group];
   }
 }
 
@@ -767,7 +793,7 @@ struct ThousandsTemplate {
       if constexpr (kSeparatorSize > 0) Put<GroupAt(i)>(separator);
       // The digits behind a zero byte, which falls on the separator's last
       // byte, or on the group before when there is none.
-      OrGroupIntoTemplate<GroupAt(i) + kSeparatorSize - 1>(
+      OrGroupIntoTemplate<GroupAt(i) + kSeparatorSize - 1, DigitsLast>(
           words, groups[kGroups - 1 - i]);
     });
   }
@@ -888,24 +914,6 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
   StoreTemplateTail<kLongest, kSeparatorSize == 0>(begin, end, text.words);
 }
 
-// "000" to "999" as little-endian words of four bytes with a zero byte, the
-// separator's place, after the first digit (`after_first`, "0?00") or after
-// the second (`after_second`, "00?0").
-struct SplitGroupWords {
-  std::uint32_t after_first[1000];
-  std::uint32_t after_second[1000];
-  constexpr SplitGroupWords() : after_first(), after_second() {
-    for (std::uint32_t i = 0; i < 1000; ++i) {
-      const std::uint32_t d1 = '0' + i / 100;
-      const std::uint32_t d2 = '0' + i / 10 % 10;
-      const std::uint32_t d3 = '0' + i % 10;
-      after_first[i] = d1 | d2 << 16 | d3 << 24;
-      after_second[i] = d1 | d2 << 8 | d3 << 24;
-    }
-  }
-};
-inline constexpr SplitGroupWords kSplitGroupWords{};
-
 // The template of WriteIndianText for kGroups groups of three (4 or 7), from
 // the same quotients as the thousands text. Counted from the right, Indian
 // separators fall in front of the last group, then after the next group's
@@ -934,8 +942,8 @@ struct IndianTemplate {
       if constexpr (i == 0) {
         OrIntoTemplate<kAt>(words, kGroupWords.words[groups[i]] | separator);
       } else if constexpr (i % 2 == 1) {
-        OrIntoTemplate<kAt>(words, kSplitGroupWords.after_first[groups[i]] |
-                                       separator << 8);
+        OrGroupIntoTemplate<kAt, SeparatorAfterFirst>(words, groups[i]);
+        OrIntoTemplate<kAt + 1>(words, separator);
       } else {
         OrIntoTemplate<kAt - 1>(
             words, separator | std::uint64_t{separator} << 24 |
