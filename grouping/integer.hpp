@@ -298,10 +298,18 @@ inline constexpr std::size_t kFourGroupsRoom = 16;
 // "?000" to "?999" as little-endian words, the separator's byte 0.
 struct GroupWords {
   std::uint32_t words[1000];
-  constexpr GroupWords() : words() {
+  // The words moved 6 bytes up a little-endian word, and the bytes that this
+  // moves past its end: where a group crosses into the next word of a
+  // template behind a three-byte separator (U+202F, U+2019). Beside the
+  // words, so that one address serves all of a template's groups.
+  std::uint64_t six_up[1000];
+  std::uint64_t six_up_past_end[1000];
+  constexpr GroupWords() : words(), six_up(), six_up_past_end() {
     for (std::uint32_t i = 0; i < 1000; ++i) {
       words[i] = ('0' + i / 100) << 8 | ('0' + i / 10 % 10) << 16 |
                  ('0' + i % 10) << 24;
+      six_up[i] = std::uint64_t{words[i]} << 48;
+      six_up_past_end[i] = words[i] >> 16;
     }
   }
 };
@@ -759,8 +767,13 @@ GROUPING_ALWAYS_INLINE void OrGroupIntoTemplate(std::uint64_t (&words)[kWords],
   if constexpr (kShift <= 32 || kWord + 1 == kWords) {
     words[kWord] |= std::uint64_t{Digits::Words()[group]} << kShift;
   } else {
-    words[kWord] |= kShiftedGroupWords<Digits, kShift, false>.words[group];
-    words[kWord + 1] |= kShiftedGroupWords<Digits, kShift, true>.words[group];
+    if constexpr (kShift == 48 && std::is_same<Digits, DigitsLast>::value) {
+      words[kWord] |= kGroupWords.six_up[group];
+      words[kWord + 1] |= kGroupWords.six_up_past_end[group];
+    } else {
+      words[kWord] |= kShiftedGroupWords<Digits, kShift, false>.words[group];
+      words[kWord + 1] |= kShiftedGroupWords<Digits, kShift, true>.words[group];
+    }
   }
 }
 
@@ -782,6 +795,20 @@ struct ThousandsTemplate {
   template <std::size_t kAt>
   GROUPING_ALWAYS_INLINE void Put(std::uint64_t bytes) noexcept {
     OrIntoTemplate<kAt>(words, bytes);
+  }
+
+  // The separators' bytes in word kWord alone.
+  template <std::size_t kWord>
+  GROUPING_ALWAYS_INLINE static std::uint64_t SeparatorsIn(
+      std::uint32_t separator) noexcept {
+    std::uint64_t separators[kWords] = {};
+    ForEachIndex(std::make_integer_sequence<int, static_cast<int>(kGroups)>(),
+                 [&](auto index) {
+                   constexpr auto i =
+                       static_cast<std::size_t>(decltype(index)::value);
+                   OrIntoTemplate<GroupAt(i)>(separators, separator);
+                 });
+    return separators[kWord];
   }
 
   GROUPING_ALWAYS_INLINE ThousandsTemplate(
@@ -895,6 +922,71 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
   });
 }
 
+// The first word of a ThousandsTemplate that a text can start in, from the
+// value's top digits. Behind a three-byte separator, the longest 64-bit
+// values start in a word that holds the last digits of the highest group,
+// a separator and the first digit of the next group: from the groups, that
+// is two loads, one of them a group that crosses into the next word, and it
+// waits for the last quotients of the split. One load of the value's top
+// digits (at most three, below 1000) gives them all, at their places.
+// kApplies tells where the word holds digits of two groups; elsewhere the
+// groups give it in one load already.
+template <std::size_t kSeparatorSize, std::size_t kGroups, int kMaxDigits>
+struct TopDigitsWord {
+  using Template = ThousandsTemplate<kSeparatorSize, kGroups>;
+  static constexpr std::size_t kLongest =
+      static_cast<std::size_t>(kMaxDigits) +
+      static_cast<std::size_t>((kMaxDigits - 1) / 3) * kSeparatorSize;
+  static constexpr std::size_t kWord = (8 * Template::kWords - kLongest) / 8;
+  // Where digit `j` (0 the units) stands in the template.
+  static constexpr std::size_t DigitAt(int j) {
+    return Template::GroupAt(kGroups - 1 - static_cast<std::size_t>(j / 3)) +
+           kSeparatorSize + static_cast<std::size_t>(2 - j % 3);
+  }
+  static constexpr int CountDigits() {
+    int count = 0;
+    while (count < kMaxDigits && DigitAt(kMaxDigits - 1 - count) / 8 == kWord) {
+      ++count;
+    }
+    return count;
+  }
+  static constexpr int kDigits = CountDigits();
+  // Digits below the word's.
+  static constexpr int kBelow = kMaxDigits - kDigits;
+  static constexpr bool kApplies =
+      kSeparatorSize > 0 && kDigits > 0 && kDigits <= 3 &&
+      (kMaxDigits - 1) / 3 != kBelow / 3;
+  static constexpr std::uint64_t kLargest =
+      kMaxDigits >= 20 ? ~std::uint64_t{0} : kPowersOf10[kMaxDigits] - 1;
+  static constexpr std::size_t kCount =
+      static_cast<std::size_t>(kLargest / kPowersOf10[kBelow]) + 1;
+
+  std::uint64_t words[kCount];
+  constexpr TopDigitsWord() : words() {
+    for (std::size_t top = 0; top < kCount; ++top) {
+      std::uint64_t digits = top;
+      for (int j = kBelow; j < kMaxDigits; ++j, digits /= 10) {
+        words[top] |= ('0' + digits % 10) << (8 * (DigitAt(j) % 8));
+      }
+    }
+  }
+
+  // The value's digits above the kBelow lowest. Past 12 digits, from the
+  // quotient by 10^12 that SplitIntoThreeDigitGroups divides out anyway.
+  GROUPING_ALWAYS_INLINE static std::uint64_t TopOf(std::uint64_t value) {
+    if constexpr (kBelow >= 12) {
+      const auto trillions =
+          static_cast<std::uint32_t>(value / 1000000 / 1000000);
+      return trillions / static_cast<std::uint32_t>(kPowersOf10[kBelow - 12]);
+    } else {
+      return value / kPowersOf10[kBelow];
+    }
+  }
+};
+template <std::size_t kSeparatorSize, std::size_t kGroups, int kMaxDigits>
+inline constexpr TopDigitsWord<kSeparatorSize, kGroups, kMaxDigits>
+    kTopDigitsWords{};
+
 // As WriteGroupedDigitsWithoutBranches, where Pattern::kThousands has no
 // separator held back, or the pattern is kNone (with kSeparatorSize 0): the
 // text is the tail of the ThousandsTemplate.
@@ -906,12 +998,18 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
   constexpr std::size_t kGroups = ThreeDigitGroups<kMaxDigits>::kCount;
   const auto separator_bytes =
       static_cast<std::uint32_t>(SeparatorBytes<kSeparatorSize>(separator));
-  const ThousandsTemplate<kSeparatorSize, kGroups> text(split.groups,
-                                                        separator_bytes);
-  constexpr std::size_t kLongest =
-      static_cast<std::size_t>(kMaxDigits) +
-      static_cast<std::size_t>((kMaxDigits - 1) / 3) * kSeparatorSize;
-  StoreTemplateTail<kLongest, kSeparatorSize == 0>(begin, end, text.words);
+  ThousandsTemplate<kSeparatorSize, kGroups> text(split.groups,
+                                                  separator_bytes);
+  using Top = TopDigitsWord<kSeparatorSize, kGroups, kMaxDigits>;
+  if constexpr (Top::kApplies) {
+    // What the groups made of that word is then never used.
+    text.words[Top::kWord] =
+        kTopDigitsWords<kSeparatorSize, kGroups, kMaxDigits>
+            .words[Top::TopOf(value)] |
+        decltype(text)::template SeparatorsIn<Top::kWord>(separator_bytes);
+  }
+  StoreTemplateTail<Top::kLongest, kSeparatorSize == 0>(begin, end,
+                                                        text.words);
 }
 
 // The template of WriteIndianText for kGroups groups of three (4 or 7), from
