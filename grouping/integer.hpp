@@ -575,9 +575,12 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
 // `length >= bound ? a : b` as one comparison and one conditional move,
 // where Choose would first make the condition a value of its own. A bound
 // that is a constant after inlining becomes the comparison's immediate.
-// Neither is ever negative, so they are compared as unsigned: cmovae reads
-// one flag where cmovge reads two, and measures faster (on Zen 5 the whole
-// thousands writer takes a tenth longer with cmovge).
+// Neither is ever negative, so they are compared as unsigned: cmovb reads
+// one flag where cmovl reads two, and measures faster (on Zen 5 the whole
+// thousands writer takes a tenth longer with the signed forms). The result
+// takes a's register: `a` is mostly a value made for this choice alone (an
+// address, the head chosen so far) and `b` one that is used again (the
+// scratch buffer, a template word), which would otherwise be copied first.
 template <class T>
 GROUPING_ALWAYS_INLINE T ChooseIfAtLeast(std::ptrdiff_t length,
                                          std::ptrdiff_t bound, T a,
@@ -828,28 +831,12 @@ struct ThousandsTemplate {
   std::uint64_t words[kWords];
 };
 
-// The text from `begin` to `end`, at most kLongest bytes, stored as the last
-// end - begin bytes of `words`, a template of little-endian words that ends
-// with the longest text: where every text is the tail of one template,
-// whatever the count of digits, no branch depends on that count. It is
-// stored in overlapping stores that each lie inside the text; a store that
-// does not fit goes to `discard` instead.
-//
-// First the head: the template's word in which the text starts, shifted to
-// the text's start, so that the text's bytes in that word come first and
-// zeros after them. It is stored as its first byte, its bytes 1 to 4 and all
-// 8 bytes, from `begin`. Then the tail, which overwrites the zeros: the last
-// 2 bytes, and the last 8, 16, 24... bytes as the template's own words. A
-// text of up to 7 bytes is under the first byte, bytes 1 to 4 and the last
-// 2, except one of 4 bytes, which only plain digits have (kFourByteTexts):
-// for them the first 4 and last 4 are stored instead of bytes 1 to 4. A
-// longer text is under the head's bytes and the tail's words. So no byte
-// ends up with a value other than the text's. Little-endian only.
-// Where StoreTemplateTail puts the word that ends 8 * k bytes before the
-// end of a text of `length` bytes, from the text's start: there if it fits;
-// else over the last word, which is stored after it, where the text has 8
-// bytes; else at 0 in the scratch buffer. A load instead of a comparison
-// and a choice for each word.
+// Where StoreTemplateTail puts the template word that ends 8 * k bytes
+// before the end of a text of `length` bytes, counted from the text's start
+// (or from its scratch buffer): there where it fits; else, in a text of 8
+// bytes or more, over the last word, which is stored after it; else at the
+// scratch buffer's start. One load for each word, where a comparison and a
+// choice would take two instructions.
 template <std::size_t kLongest>
 struct TailWordOffsets {
   static constexpr std::size_t kWords = (kLongest - 1) / 8;
@@ -866,6 +853,24 @@ struct TailWordOffsets {
 template <std::size_t kLongest>
 inline constexpr TailWordOffsets<kLongest> kTailWordOffsets{};
 
+// The text from `begin` to `end`, at most kLongest bytes, stored as the last
+// end - begin bytes of `words`, a template of little-endian words that ends
+// with the longest text: where every text is the tail of one template,
+// whatever the count of digits, no branch depends on that count. It is
+// stored in overlapping stores that each lie inside the text; a store that
+// does not fit goes to `discard` instead.
+//
+// First the head: the template's word in which the text starts, shifted to
+// the text's start, so that the text's bytes in that word come first and
+// zeros after them. Its first byte and its bytes 1 to 4 are stored, and the
+// text's last 2 bytes. A text of up to 7 bytes is under these, except one
+// of 4 bytes, which only plain digits have (kFourByteTexts): for them the
+// first 4 and last 4 are stored instead of bytes 1 to 4. In a longer text,
+// the head is then stored whole at `begin`, and the template's last words
+// over its zeros, as the text's last 8, 16, 24... bytes; a word that the
+// text is too short for goes over the last one (kTailWordOffsets), which is
+// stored last. So no byte ends up with a value other than the text's.
+// Little-endian only.
 template <std::size_t kLongest, bool kFourByteTexts, std::size_t kWords>
 GROUPING_ALWAYS_INLINE void StoreTemplateTail(
     char* begin, char* end, const std::uint64_t (&words)[kWords]) noexcept {
@@ -906,9 +911,9 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
                      head >> 8);
   }
   StoreLowBytes<2>(at(ChooseIfAtLeast(length, 2, last - 2, away)), tail >> 48);
-  // The head and the tail's words: as many as a text of kLongest bytes has
-  // after the head's bytes. In a text of 8 bytes or more, a word that does
-  // not fit goes where the last word will be stored after it.
+  // The head and the tail's words, as many as a text of kLongest bytes has
+  // after the head's bytes: with one choice for all of them, of the text or
+  // the scratch buffer, and each word's offset from there by the length.
   const std::uintptr_t words_at = ChooseIfAtLeast(length, 8, first, away);
   constexpr auto kTailWords = static_cast<int>((kLongest - 1) / 8);
   StoreLowBytes<8>(at(words_at), head);
@@ -923,14 +928,14 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
 }
 
 // The first word of a ThousandsTemplate that a text can start in, from the
-// value's top digits. Behind a three-byte separator, the longest 64-bit
-// values start in a word that holds the last digits of the highest group,
-// a separator and the first digit of the next group: from the groups, that
-// is two loads, one of them a group that crosses into the next word, and it
-// waits for the last quotients of the split. One load of the value's top
-// digits (at most three, below 1000) gives them all, at their places.
-// kApplies tells where the word holds digits of two groups; elsewhere the
-// groups give it in one load already.
+// value's top digits. Behind a three-byte separator (U+202F, U+2019), the
+// longest 64-bit values start in a word that holds the last digits of the
+// highest group, a separator and the first digit of the next group: from
+// the groups that is two loads, one of them of a group that crosses into
+// the next word, and it waits for the split's last quotients. One load of
+// the value's top digits gives them all at their places. kApplies tells
+// where the word holds digits of two groups and at most three digits (so
+// the table is small); elsewhere the groups give the word in one load.
 template <std::size_t kSeparatorSize, std::size_t kGroups, int kMaxDigits>
 struct TopDigitsWord {
   using Template = ThousandsTemplate<kSeparatorSize, kGroups>;
@@ -961,7 +966,7 @@ struct TopDigitsWord {
   static constexpr std::size_t kCount =
       static_cast<std::size_t>(kLargest / kPowersOf10[kBelow]) + 1;
 
-  std::uint64_t words[kCount];
+  std::uint64_t words[kApplies ? kCount : 1];
   constexpr TopDigitsWord() : words() {
     for (std::size_t top = 0; top < kCount; ++top) {
       std::uint64_t digits = top;
