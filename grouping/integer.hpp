@@ -298,22 +298,35 @@ inline constexpr std::size_t kFourGroupsRoom = 16;
 // "?000" to "?999" as little-endian words, the separator's byte 0.
 struct GroupWords {
   std::uint32_t words[1000];
-  // The words moved 6 bytes up a little-endian word, and the bytes that this
-  // moves past its end: where a group crosses into the next word of a
-  // template behind a three-byte separator (U+202F, U+2019). Beside the
-  // words, so that one address serves all of a template's groups.
-  std::uint64_t six_up[1000];
-  std::uint64_t six_up_past_end[1000];
-  constexpr GroupWords() : words(), six_up(), six_up_past_end() {
+  constexpr GroupWords() : words() {
     for (std::uint32_t i = 0; i < 1000; ++i) {
       words[i] = ('0' + i / 100) << 8 | ('0' + i / 10 % 10) << 16 |
                  ('0' + i % 10) << 24;
+    }
+  }
+};
+inline constexpr GroupWords kGroupWords{};
+
+// The same words for a template behind a three-byte separator (U+202F,
+// U+2019), with beside them the words moved 6 bytes up a little-endian word
+// and the bytes that this moves past its end: there a group crosses into
+// the next word. All in one object, so that one address serves all of the
+// template's groups; apart from kGroupWords, so that only a program that
+// writes such separators carries them.
+struct GroupWordsBehindThreeBytes {
+  std::uint32_t words[1000];
+  std::uint64_t six_up[1000];
+  std::uint64_t six_up_past_end[1000];
+  constexpr GroupWordsBehindThreeBytes()
+      : words(), six_up(), six_up_past_end() {
+    for (std::size_t i = 0; i < 1000; ++i) {
+      words[i] = kGroupWords.words[i];
       six_up[i] = std::uint64_t{words[i]} << 48;
       six_up_past_end[i] = words[i] >> 16;
     }
   }
 };
-inline constexpr GroupWords kGroupWords{};
+inline constexpr GroupWordsBehindThreeBytes kGroupWordsBehindThreeBytes{};
 
 // kThousands and kNone are the even patterns: one bit tells them.
 static_assert(static_cast<int>(Pattern::kThousands) == 0 &&
@@ -736,6 +749,11 @@ inline constexpr SplitGroupWords kSplitGroupWords{};
 struct DigitsLast {
   static constexpr const std::uint32_t* Words() { return kGroupWords.words; }
 };
+struct DigitsLastBehindThreeBytes {
+  static constexpr const std::uint32_t* Words() {
+    return kGroupWordsBehindThreeBytes.words;
+  }
+};
 struct SeparatorAfterFirst {
   static constexpr const std::uint32_t* Words() {
     return kSplitGroupWords.after_first;
@@ -770,9 +788,10 @@ GROUPING_ALWAYS_INLINE void OrGroupIntoTemplate(std::uint64_t (&words)[kWords],
   if constexpr (kShift <= 32 || kWord + 1 == kWords) {
     words[kWord] |= std::uint64_t{Digits::Words()[group]} << kShift;
   } else {
-    if constexpr (kShift == 48 && std::is_same<Digits, DigitsLast>::value) {
-      words[kWord] |= kGroupWords.six_up[group];
-      words[kWord + 1] |= kGroupWords.six_up_past_end[group];
+    if constexpr (kShift == 48 &&
+                  std::is_same<Digits, DigitsLastBehindThreeBytes>::value) {
+      words[kWord] |= kGroupWordsBehindThreeBytes.six_up[group];
+      words[kWord + 1] |= kGroupWordsBehindThreeBytes.six_up_past_end[group];
     } else {
       words[kWord] |= kShiftedGroupWords<Digits, kShift, false>.words[group];
       words[kWord + 1] |= kShiftedGroupWords<Digits, kShift, true>.words[group];
@@ -787,6 +806,9 @@ GROUPING_ALWAYS_INLINE void OrGroupIntoTemplate(std::uint64_t (&words)[kWords],
 // separator (kSeparatorSize 0) it is the plain digits, for Pattern::kNone.
 template <std::size_t kSeparatorSize, std::size_t kGroups>
 struct ThousandsTemplate {
+  using Digits = typename std::conditional<kSeparatorSize == 3,
+                                           DigitsLastBehindThreeBytes,
+                                           DigitsLast>::type;
   static constexpr std::size_t kGroupSize = kSeparatorSize + 3;
   static constexpr std::size_t kBytes = kGroups * kGroupSize;
   static constexpr std::size_t kWords = (kBytes + 7) / 8;
@@ -823,7 +845,7 @@ struct ThousandsTemplate {
       if constexpr (kSeparatorSize > 0) Put<GroupAt(i)>(separator);
       // The digits behind a zero byte, which falls on the separator's last
       // byte, or on the group before when there is none.
-      OrGroupIntoTemplate<GroupAt(i) + kSeparatorSize - 1, DigitsLast>(
+      OrGroupIntoTemplate<GroupAt(i) + kSeparatorSize - 1, Digits>(
           words, groups[kGroups - 1 - i]);
     });
   }
