@@ -817,11 +817,6 @@ struct ThousandsTemplate {
     return 8 * kWords - kBytes + i * kGroupSize;
   }
 
-  template <std::size_t kAt>
-  GROUPING_ALWAYS_INLINE void Put(std::uint64_t bytes) noexcept {
-    OrIntoTemplate<kAt>(words, bytes);
-  }
-
   // The separators' bytes in word kWord alone.
   template <std::size_t kWord>
   GROUPING_ALWAYS_INLINE static std::uint64_t SeparatorsIn(
@@ -842,7 +837,9 @@ struct ThousandsTemplate {
     constexpr auto kCount = static_cast<int>(kGroups);
     ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) {
       constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
-      if constexpr (kSeparatorSize > 0) Put<GroupAt(i)>(separator);
+      if constexpr (kSeparatorSize > 0) {
+        OrIntoTemplate<GroupAt(i)>(words, separator);
+      }
       // The digits behind a zero byte, which falls on the separator's last
       // byte, or on the group before when there is none.
       OrGroupIntoTemplate<GroupAt(i) + kSeparatorSize - 1, Digits>(
@@ -937,7 +934,8 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
   // after the head's bytes: with one choice for all of them, of the text or
   // the scratch buffer, and each word's offset from there by the length.
   const std::uintptr_t words_at = ChooseIfAtLeast(length, 8, first, away);
-  constexpr auto kTailWords = static_cast<int>((kLongest - 1) / 8);
+  using TailOffsets = TailWordOffsets<kLongest>;
+  constexpr auto kTailWords = static_cast<int>(TailOffsets::kWords);
   StoreLowBytes<8>(at(words_at), head);
   ForEachIndex(std::make_integer_sequence<int, kTailWords>(), [&](auto index) {
     constexpr std::size_t k = kTailWords - decltype(index)::value;
