@@ -277,6 +277,7 @@ inline std::size_t SeparatorCountOf(const Style& style,
     return static_cast<std::size_t>(
         style.SeparatorCount(static_cast<int>(digits)));
   }
+  if (style.pattern() == Pattern::kNone) return 0;
   // So many digits pass any min_grouping_digits: count group by group, then
   // the repeating last size.
   std::size_t count = 0;

@@ -645,6 +645,28 @@ TEST(Reading, HalfwayBetweenTwoFloatsAndEitherSideOfIt) {
   }
 }
 
+// Strict reading counts the separators of texts of any length, beyond
+// INT_MAX digits too.
+TEST(Reading, CountsSeparatorsForAnyNumberOfDigits) {
+  using grouping::detail::SeparatorCountOf;
+  for (const auto& [name, style] : kStyles) {
+    for (const int digits : {1, 3, 4, 7, 64, 1000, 999999, INT_MAX - 1,
+                             INT_MAX}) {
+      EXPECT_EQ(SeparatorCountOf(*style, static_cast<std::size_t>(digits)),
+                static_cast<std::size_t>(style->SeparatorCount(digits)))
+          << name << ": " << digits;
+    }
+  }
+  const std::size_t huge = std::size_t{5000000000u};
+  EXPECT_EQ(SeparatorCountOf(grouping::kEnglish, huge), (huge - 1) / 3);
+  EXPECT_EQ(SeparatorCountOf(grouping::kIndian, huge), 1 + (huge - 4) / 2);
+  EXPECT_EQ(SeparatorCountOf(kMinimumTwo, huge), (huge - 1) / 3);
+  EXPECT_EQ(SeparatorCountOf(kFours, huge), (huge - 1) / 4);
+  EXPECT_EQ(SeparatorCountOf(kTwosThenThrees, huge), 3 + (huge - 7) / 3);
+  EXPECT_EQ(SeparatorCountOf(kOneGroup, huge), 1u);
+  EXPECT_EQ(SeparatorCountOf(grouping::kPlain, huge), 0u);
+}
+
 TEST(Reading, LongTextsAsTheStandardLibraryReadsThem) {
   std::mt19937_64 rng(8);
   auto digits = [&](std::size_t count) {
