@@ -94,7 +94,15 @@ constexpr LookAlikes LookAlikesOf(std::string_view character) noexcept {
   return {};
 }
 
-constexpr bool HasLookAlikes(std::string_view character) noexcept {
+// On the reading path: one byte tells most separators apart, without the
+// comparisons.
+GROUPING_ALWAYS_INLINE constexpr bool HasLookAlikes(
+    std::string_view character) noexcept {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (lead != ' ' && lead != '\'' && lead != 0xc2 && lead != 0xca &&
+      lead != 0xe2) {
+    return false;
+  }
   return LookAlikesOf(character).begin != nullptr;
 }
 
@@ -255,6 +263,8 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
       ++separators;
       text += 4;
     }
+    // Not behind a leading zero: the general scan refuses it.
+    if (separators != 0 && *begin == '0') return false;
   }
   // A digit, or a separator and a digit, would go on with the number in
   // another shape: a group too long or too short.
@@ -502,7 +512,7 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
   if (!as_thousands) {
     scan = ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
   }
-  if (SeparatorAfterLeadingZero(scan, text)) {
+  if (!as_thousands && SeparatorAfterLeadingZero(scan, text)) {
     return {first, std::errc::invalid_argument};
   }
   if (leniency == Leniency::kStrict && !as_thousands &&
@@ -597,7 +607,7 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
   if (!as_thousands) {
     scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
   }
-  if (SeparatorAfterLeadingZero(scan, text)) {
+  if (!as_thousands && SeparatorAfterLeadingZero(scan, text)) {
     return {first, std::errc::invalid_argument};
   }
   if constexpr (!kLong) {
