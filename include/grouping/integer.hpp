@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "grouping/any_grouping.hpp"
+#include "grouping/detail/any_grouping.hpp"
 #include "grouping/style.hpp"
 
 namespace grouping {
