@@ -6,11 +6,12 @@
 # locale that localedef refuses leaves NAME.failed with what localedef said,
 # for the test to show; none is left out silently.
 #
-# Where Debian's locales-all is installed at the version of the locales
-# package (so built from the same sources), a locale it holds in UTF-8 is
-# copied from it instead: byte for byte what localedef makes, in a fraction
-# of the time. GROUPING_PRECOMPILED_LOCALES names another directory of
-# compiled locales to copy from; set and empty, none is used.
+# Where the sources are glibc's own and Debian's locales-all is installed at
+# the version of the locales package (so built from the same sources), a
+# locale it holds in UTF-8 is copied from it instead: byte for byte what
+# localedef makes, in a fraction of the time. GROUPING_PRECOMPILED_LOCALES
+# names another directory of compiled locales to copy from; set and empty,
+# none is used.
 #
 # Prints a line for each locale it compiles and one for those it copies;
 # nothing when every locale is there already.
@@ -34,7 +35,10 @@ if [ -n "${GROUPING_PRECOMPILED_LOCALES+set}" ]; then
   precompiled=$GROUPING_PRECOMPILED_LOCALES
 else
   precompiled=""
-  if command -v dpkg-query >/dev/null; then
+  # Only for the sources locales-all is built from, not for locales of
+  # one's own that share a name with one of them.
+  if [ "$(realpath "$sources")" = /usr/share/i18n/locales ] &&
+      command -v dpkg-query >/dev/null; then
     all=$(package_version locales-all)
     if [ "${all%% *}" = installed ] && [ "$all" = "$(package_version locales)" ]; then
       precompiled=/usr/lib/locale
