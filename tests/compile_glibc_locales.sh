@@ -114,8 +114,11 @@ if [ "$copied" -gt 0 ]; then
   echo "glibc locales: $copied of ${#names[@]} copied from the precompiled ones in $precompiled"
 fi
 if [ "${#missing[@]}" -gt 0 ]; then
-  echo "glibc locales: compiling ${#missing[@]} of ${#names[@]} with localedef, $jobs at a time" \
-    "(a few seconds each; Debian's locales-all makes most of them unnecessary)"
+  hint=""
+  if [ -z "$precompiled" ] && [ "$(realpath "$sources")" = /usr/share/i18n/locales ]; then
+    hint=" (Debian's locales-all would spare most of them)"
+  fi
+  echo "glibc locales: compiling ${#missing[@]} of ${#names[@]} with localedef, $jobs at a time$hint"
   for i in "${!missing[@]}"; do
     echo "${missing[$i]} $((i + 1))/${#missing[@]}"
   done | xargs -P "$jobs" -n 2 bash -c 'compile "$0" "$1"'
