@@ -17,7 +17,7 @@
 #include <string_view>
 #include <variant>
 
-#include "grouping/format_options.hpp"
+#include "grouping/detail/format_options.hpp"
 #include "grouping/styled.hpp"
 
 namespace grouping {

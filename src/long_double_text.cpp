@@ -3,7 +3,7 @@
 // even). Each call installs the "C" locale on its own thread for as long as
 // it runs, so that neither setlocale nor uselocale elsewhere changes the text,
 // and leaves errno as it found it.
-#include "grouping/long_double_text.hpp"
+#include "grouping/detail/long_double_text.hpp"
 
 #include <locale.h>
 
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "grouping/decimal_text.hpp"
+#include "grouping/detail/decimal_text.hpp"
 #include "grouping/shortest.hpp"
 
 namespace grouping::detail {

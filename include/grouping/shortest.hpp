@@ -24,12 +24,12 @@
 #include <system_error>
 #include <type_traits>
 
-#include "grouping/decimal_text.hpp"
+#include "grouping/detail/decimal_text.hpp"
 #include "grouping/integer.hpp"
-#include "grouping/long_double_text.hpp"
+#include "grouping/detail/long_double_text.hpp"
 #include "grouping/style.hpp"
 #if defined(__SIZEOF_INT128__)
-#include "grouping/shortest_decimal.hpp"
+#include "grouping/detail/shortest_decimal.hpp"
 #endif
 
 namespace grouping {

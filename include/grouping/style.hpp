@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "grouping/refused_characters.hpp"
+#include "grouping/detail/refused_characters.generated.hpp"
 
 // The digit writers are small and called with constant styles: inlined
 // whole, the style's checks fold away.

@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 
-#include "grouping/format_options.hpp"
+#include "grouping/detail/format_options.hpp"
 #include "grouping/styled.hpp"
 
 #if FMT_VERSION < 90000

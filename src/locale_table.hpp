@@ -1,5 +1,5 @@
-// The table behind StyleFor, written by generate_locale_tables.py into
-// locale_table.cpp.
+// The table behind StyleFor, written by generators/generate_locale_tables.py
+// into locale_table.generated.cpp.
 #pragma once
 
 #include <cstddef>

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "grouping/fixed.hpp"
-#include "grouping/long_double_text.hpp"
+#include "grouping/detail/long_double_text.hpp"
 
 namespace grouping::detail {
 namespace {

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "grouping/any_grouping.hpp"
+#include "grouping/detail/any_grouping.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/style.hpp"
 

@@ -1,5 +1,5 @@
-// What a README snippet's checked lines call: the value of the expression as
-// text, against the text the README shows beside it.
+// What a snippet's checked lines call: the value of the expression as text,
+// against the text the README or a document under docs/ shows beside it.
 #pragma once
 
 #include <cstdio>
@@ -19,11 +19,12 @@ std::string Text(Number value) {
   return std::to_string(value);
 }
 
-inline void Expect(const std::string& got, std::string_view shown, int line) {
+inline void Expect(const std::string& got, std::string_view shown,
+                   const char* file, int line) {
   if (got == shown) return;
   ++failures;
-  std::printf("README.md:%d: the README shows \"%.*s\", the code gives \"%s\"\n",
-              line, static_cast<int>(shown.size()), shown.data(), got.c_str());
+  std::printf("%s:%d: the text shows \"%.*s\", the code gives \"%s\"\n",
+              file, line, static_cast<int>(shown.size()), shown.data(), got.c_str());
 }
 
 }  // namespace readme_check

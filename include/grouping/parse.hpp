@@ -20,7 +20,7 @@
 #include <system_error>
 #include <type_traits>
 
-#include "grouping/decimal_text.hpp"
+#include "grouping/detail/decimal_text.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/style.hpp"
 

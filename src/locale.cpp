@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "grouping/locale_table.hpp"
+#include "locale_table.hpp"
 
 namespace grouping {
 namespace {

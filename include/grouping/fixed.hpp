@@ -21,7 +21,7 @@
 #include <string>
 #include <system_error>
 
-#include "grouping/decimal_text.hpp"
+#include "grouping/detail/decimal_text.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/style.hpp"
 
