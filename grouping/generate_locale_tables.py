@@ -8,10 +8,13 @@ refuses come from generate_refused_characters.py.)
 
 Usage:
   python3 generate_locale_tables.py [--locales DIR] [--check]
+  python3 generate_locale_tables.py --locales DIR --output FILE --namespace NS
 
 Without --check, writes the file next to this script; with it, writes
 nothing and exits with status 1 when the committed file differs from what
-the data makes now.
+the data makes now. With --output, writes the table of the locales of DIR
+into FILE in namespace NS (inside grouping::detail), for tests of locales
+made for them.
 """
 
 import argparse
@@ -145,15 +148,16 @@ def parse_string(value, escape):
 
 
 def normal_grouping(sizes):
-    """glibc's reading: sizes from the right; 0 repeats the one before and
-    ends the list, -1 or CHAR_MAX ends grouping, the last size repeats.
-    Returns (sizes, repeats) with nothing grouped as ([], False)."""
+    """localedef's reading of a source's `grouping`: sizes from the right,
+    the last one repeating. A 0 or -1 (or CHAR_MAX and more) ends grouping
+    there: the digits past the sizes before it form one group, so `3;0`, which
+    localedef stores as {3, -1}, is 1000,000 as `3;-1` is. In front, it groups
+    nothing (`0;0`, `-1`). Returns (sizes, repeats), nothing grouped as
+    ([], False)."""
     result = []
     repeats = True
     for size in sizes:
-        if size == 0:
-            break
-        if size < 0 or size >= CHAR_MAX:
+        if size <= 0 or size >= CHAR_MAX:
             repeats = False
             break
         result.append(size)
@@ -193,10 +197,11 @@ def style_of(values):
     return (separator, point, "Grouping{%s}" % ", ".join(items))
 
 
-def locale_table(sources):
+def locale_table(sources, namespace="grouping::detail"):
     names = sources.names()
     entries = {name: style_of(sources.numeric(name)) for name in names}
-    entries["POSIX"] = entries["C"]
+    if "C" in entries:
+        entries["POSIX"] = entries["C"]
     styles = sorted(set(entries.values()))
     width = max(len(name) for name in entries) + 1
     lines = [
@@ -204,7 +209,7 @@ def locale_table(sources):
         "// do not edit.",
         '#include "grouping/locale_table.hpp"',
         "",
-        "namespace grouping::detail {",
+        "namespace %s {" % namespace,
         "",
         "// constexpr: made and checked by the compiler, never at start-up.",
         "constexpr Style kLocaleStyles[] = {",
@@ -224,7 +229,7 @@ def locale_table(sources):
         "};",
         "constexpr std::size_t kLocaleCount = sizeof kLocales / sizeof kLocales[0];",
         "",
-        "}  // namespace grouping::detail",
+        "}  // namespace %s" % namespace,
         "",
     ]
     return "\n".join(lines), len(entries), width
@@ -234,8 +239,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--locales", default="/usr/share/i18n/locales")
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--output")
+    parser.add_argument("--namespace", default="")
     args = parser.parse_args()
 
+    if args.output:
+        namespace = "grouping::detail" + ("::" + args.namespace if args.namespace else "")
+        table, count, _ = locale_table(LocaleSources(args.locales), namespace)
+        with open(args.output, "w", encoding="utf-8") as f:
+            f.write(table)
+        return 0
     table, count, _ = locale_table(LocaleSources(args.locales))
     outputs = {"locale_table.cpp": table}
     stale = []
