@@ -185,7 +185,8 @@ def style_of(values):
     sizes, repeats = normal_grouping(values["grouping"])
     if not separator or not sizes:
         # Nothing is grouped: printf writes no separator. The style still
-        # holds one, the locale's own where it has one.
+        # holds one, since every style does, the locale's own where it has
+        # one; it is not the convention's, and groups() says so.
         if not separator or separator == point:
             separator = "," if point != "," else "."
         return (separator, point, "Pattern::kNone")
