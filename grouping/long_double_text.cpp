@@ -106,6 +106,36 @@ class Natural {
     ShiftLeft(exponent);
   }
 
+  // *this * other, for a short *this (a significand) and any other.
+  template <std::size_t kOther>
+  void Multiply(const Natural<kOther>& other) noexcept {
+    if (size_ == 0 || other.size() == 0) {
+      size_ = 0;
+      return;
+    }
+    const std::size_t size = size_ + other.size();
+    if (size > kLimbs) {
+      overflowed_ = true;
+      return;
+    }
+    std::uint32_t factor[kLimbs];
+    const std::size_t count = size_;
+    std::copy(limbs_, limbs_ + count, factor);
+    std::fill(limbs_, limbs_ + size, 0u);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint64_t carry = 0;
+      for (std::size_t j = 0; j < other.size(); ++j) {
+        const std::uint64_t product =
+            std::uint64_t{factor[i]} * other.limb(j) + limbs_[i + j] + carry;
+        limbs_[i + j] = static_cast<std::uint32_t>(product);
+        carry = product >> 32;
+      }
+      limbs_[i + other.size()] = static_cast<std::uint32_t>(carry);
+    }
+    size_ = size;
+    Trim();
+  }
+
   void ShiftLeft(std::uint64_t bits) noexcept {
     if (size_ == 0 || bits == 0) return;
     const std::uint64_t limbs = bits / 32;
@@ -190,6 +220,49 @@ class Natural {
     }
     Trim();
     return static_cast<std::uint32_t>(remainder);
+  }
+
+  // floor(*this / divisor), where that is below 2^32, and *this the
+  // remainder: estimated from the top bits (short by at most a few), then
+  // corrected.
+  std::uint32_t DivideSmallQuotient(const Natural& divisor) noexcept {
+    const std::size_t bits = divisor.BitLength();
+    const std::size_t shift = bits > 32 ? bits - 32 : 0;
+    const std::uint64_t top = divisor.Bits64(shift);
+    const std::uint64_t high = Bits64(shift);
+    std::uint64_t quotient = shift == 0 ? high / top : high / (top + 1);
+    if (quotient > 0xffffffffu) quotient = 0xffffffffu;
+    // *this - quotient * divisor.
+    std::uint64_t carry = 0;
+    std::uint32_t borrow = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+      const std::uint64_t product =
+          (i < divisor.size_ ? quotient * divisor.limbs_[i] : 0) + carry;
+      carry = product >> 32;
+      const std::uint64_t subtrahend =
+          std::uint64_t{static_cast<std::uint32_t>(product)} + borrow;
+      borrow = limbs_[i] < subtrahend ? 1 : 0;
+      limbs_[i] = static_cast<std::uint32_t>(limbs_[i] - subtrahend);
+    }
+    Trim();
+    while (Compare(*this, divisor) >= 0) {
+      Subtract(divisor);
+      ++quotient;
+    }
+    return static_cast<std::uint32_t>(quotient);
+  }
+  // The 64 bits from bit `first` up.
+  std::uint64_t Bits64(std::size_t first) const noexcept {
+    std::uint64_t bits = 0;
+    const std::size_t limb = first / 32;
+    const unsigned offset = static_cast<unsigned>(first % 32);
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (limb + i >= size_) break;
+      const std::uint64_t value = limbs_[limb + i];
+      const int at = static_cast<int>(32 * i) - static_cast<int>(offset);
+      bits |= at >= 0 ? (at < 64 ? value << at : 0) : value >> -at;
+    }
+    return bits;
   }
 
   friend int Compare(const Natural& a, const Natural& b) noexcept {
@@ -479,9 +552,15 @@ Shortest<Float> ShortestDigits(Float magnitude) noexcept {
   if (point >= 0) {
     s.MultiplyByPowerOfTen(static_cast<std::uint64_t>(point));
   } else {
-    r.MultiplyByPowerOfTen(static_cast<std::uint64_t>(-point));
-    plus.MultiplyByPowerOfTen(static_cast<std::uint64_t>(-point));
-    minus.MultiplyByPowerOfTen(static_cast<std::uint64_t>(-point));
+    // Times 5^-point, and s (a power of two, at least 2^-point: the value is
+    // below 10^point) over 2^-point instead of the others times it.
+    Number power(1);
+    power.MultiplyByPowerOfFive(static_cast<std::uint64_t>(-point));
+    r.Multiply(power);
+    minus = power;
+    plus = power;
+    plus.ShiftLeft(scale - 1);
+    s.ShiftRight(static_cast<std::uint64_t>(-point));
   }
   Number sum;
   const auto reaches_up = [&] {
@@ -501,8 +580,7 @@ Shortest<Float> ShortestDigits(Float magnitude) noexcept {
     r.MultiplyAdd(10, 0);
     plus.MultiplyAdd(10, 0);
     minus.MultiplyAdd(10, 0);
-    int digit = 0;
-    for (; Compare(r, s) >= 0 && digit < 10; ++digit) r.Subtract(s);
+    int digit = static_cast<int>(r.DivideSmallQuotient(s));
     const int below = Compare(r, minus);
     const bool low = even ? below <= 0 : below < 0;
     const bool high = reaches_up();
@@ -726,18 +804,17 @@ std::errc ExactFromDecimal(const char* integer_first, const char* integer_last,
   } else {
     divisor.ShiftLeft(static_cast<std::uint64_t>(-scale));
   }
-  constexpr int kQuotientBits = F::kPrecision + 4;
-  divisor.ShiftLeft(kQuotientBits - 1);
   if (digits.overflowed() || divisor.overflowed()) {
     return std::errc::result_out_of_range;
   }
+  // Long division, 32 bits of the quotient at a time.
+  constexpr int kQuotientLimbs = (F::kPrecision + 4 + 31) / 32;
   Natural<F::kSignificandLimbs> quotient;
-  for (int bit = kQuotientBits - 1; bit >= 0; --bit) {
-    if (Compare(digits, divisor) >= 0) {
-      digits.Subtract(divisor);
-      quotient.SetBit(static_cast<std::size_t>(bit));
-    }
-    divisor.ShiftRight(1);
+  divisor.ShiftLeft(32 * (kQuotientLimbs - 1));
+  for (int limb = kQuotientLimbs - 1; limb >= 0; --limb) {
+    quotient.ShiftLeft(32);
+    quotient.MultiplyAdd(1, digits.DivideSmallQuotient(divisor));
+    divisor.ShiftRight(32);
   }
   return RoundToFloat(quotient, exponent - scale, !digits.IsZero(), magnitude);
 }

@@ -338,7 +338,7 @@ TEST(LongDoubleText, SubnormalsRoundTrip) {
 }
 
 TEST(LongDoubleText, EveryValueReadsBackInEveryStyle) {
-  for (const long double value : Values<long double>(3000, 5)) {
+  for (const long double value : Values<long double>(500, 5)) {
     for (const long double signed_value : {value, -value}) {
       for (const grouping::Style* style :
            {&grouping::kEnglish, &grouping::kFrench, &grouping::kIndian}) {

@@ -288,14 +288,15 @@ long double RandomLongDouble(std::mt19937_64& rng, int min_exponent,
     significand = std::ldexp(1.0L, kDigits) - 1;
   } else if (kind <= 2) {
     significand = std::ldexp(1.0L, kDigits - 1);
-  } else if (kDigits <= 64) {
-    significand = static_cast<long double>((rng() | std::uint64_t{1} << 63) >>
-                                           (64 - kDigits));
   } else {
-    significand = std::ldexp(
-        static_cast<long double>(rng() | std::uint64_t{1} << 63), kDigits - 64);
-    // The rest, kDigits - 64 bits (a constant shift below 64 for any width).
-    significand += static_cast<long double>(rng() >> ((128 - kDigits) % 64));
+    // The top 64 bits (all kDigits, where there are no more), then the rest.
+    constexpr int kTop = std::min(kDigits, 64);
+    const std::uint64_t top =
+        (rng() | std::uint64_t{1} << 63) >> ((64 - kTop) % 64);
+    significand = std::ldexp(static_cast<long double>(top), kDigits - kTop);
+    if (kDigits > 64) {
+      significand += static_cast<long double>(rng() >> ((128 - kDigits) % 64));
+    }
   }
   // Below LDBL_MIN, ldexp rounds to a subnormal.
   const long double value =
