@@ -18,7 +18,6 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "grouping/long_double_text.hpp"
 
@@ -196,69 +195,258 @@ std::from_chars_result ReadSpecial(const char* first, const char* text,
 
 namespace {
 
-// The text as a message shows it: whole when short.
-std::string Quoted(std::string_view text) {
-  constexpr std::size_t kShown = 60;
-  if (text.size() <= kShown + 3) return "\"" + std::string(text) + "\"";
-  std::size_t cut = kShown;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) {
-    --cut;
+// Whether a character would garble the message it is quoted in: a control
+// character, or one that reorders the text around it.
+bool Garbles(char32_t code) noexcept {
+  return code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x061c ||
+         code == 0x200e || code == 0x200f ||
+         (code >= 0x202a && code <= 0x202e) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
+// The size of the well-formed UTF-8 character at `text[at]`, and its code;
+// 0 when the bytes there are not one.
+std::size_t CharacterAt(std::string_view text, std::size_t at,
+                        char32_t& code) noexcept {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t size = 0;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
   }
-  return "\"" + std::string(text.substr(0, cut)) + "...\" (" +
-         std::to_string(text.size()) + " bytes)";
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    size = 2;
+    code = lead & 0x1fu;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    size = 3;
+    code = lead & 0x0fu;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    size = 4;
+    code = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < size) return 0;
+  for (std::size_t i = 1; i < size; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xc0u) != 0x80u) return 0;
+    code = (code << 6) | (next & 0x3fu);
+  }
+  const bool overlong =
+      (size == 3 && code < 0x800) || (size == 4 && code < 0x10000);
+  if (overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
+    return 0;
+  }
+  return size;
+}
+
+void AppendHex(std::string& out, const char* prefix, char32_t value,
+               int digits) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += prefix;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+    out += kHex[(value >> shift) & 0xfu];
+  }
+}
+
+// [begin, end) of `text` as a message shows it: a control or reordering
+// character as \u{...}, a byte that is not UTF-8 as \xNN, '"' and '\' behind
+// a backslash; everything else as it is.
+void AppendEscaped(std::string& out, std::string_view text, std::size_t begin,
+                   std::size_t end) {
+  for (std::size_t at = begin; at < end;) {
+    char32_t code = 0;
+    const std::size_t size = CharacterAt(text, at, code);
+    if (size == 0 || at + size > end) {
+      AppendHex(out, "\\x", static_cast<unsigned char>(text[at]), 2);
+      ++at;
+      continue;
+    }
+    if (Garbles(code)) {
+      AppendHex(out, "\\u{", code, code > 0xff ? 4 : 2);
+      out += '}';
+    } else if (code == '"' || code == '\\') {
+      out += '\\';
+      out += static_cast<char>(code);
+    } else {
+      out.append(text, at, size);
+    }
+    at += size;
+  }
+}
+
+bool IsContinuationByte(char c) noexcept {
+  return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// The text as a message shows it, quoted and escaped: whole when short,
+// else a stretch around byte `around`, with "..." where it is cut.
+std::string Quoted(std::string_view text, std::size_t around) {
+  constexpr std::size_t kShown = 60;
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  if (text.size() > kShown + 6) {
+    around = std::min(around, text.size());
+    begin = around > kShown / 2 ? around - kShown / 2 : 0;
+    end = std::min(text.size(), begin + kShown);
+    begin = end - kShown;
+    // Cut between characters where the bytes are UTF-8.
+    for (int i = 0; i < 3 && begin > 0 && IsContinuationByte(text[begin]);
+         ++i) {
+      --begin;
+    }
+    for (int i = 0; i < 3 && end < text.size() && IsContinuationByte(text[end]);
+         ++i) {
+      ++end;
+    }
+  }
+  std::string out = "\"";
+  if (begin > 0) out += "...";
+  AppendEscaped(out, text, begin, end);
+  if (end < text.size()) out += "...";
+  out += '"';
+  if (begin > 0 || end < text.size()) {
+    out += " (" + std::to_string(text.size()) + " bytes)";
+  }
+  return out;
 }
 
 [[noreturn]] void Throw(std::string_view text, const std::string& what,
                         std::size_t byte) {
-  throw std::invalid_argument("grouping: " + Quoted(text) + ": " + what +
+  throw std::invalid_argument("grouping: " + Quoted(text, byte) + ": " + what +
                               " at byte " + std::to_string(byte));
 }
 
+// The size of a separator at `text[at]` that this reading takes, a digit
+// after it or not: the style's, or in lenient reading a look-alike of it.
+std::size_t SeparatorSizeAt(std::string_view text, std::size_t at,
+                            const Style& style, Leniency leniency) noexcept {
+  const std::string_view rest = text.substr(at);
+  if (rest.substr(0, style.separator().size()) == style.separator()) {
+    return style.separator().size();
+  }
+  if (leniency == Leniency::kLenient) {
+    const LookAlikes family = LookAlikesOf(style.separator());
+    for (const std::string_view* other = family.begin; other != family.end;
+         ++other) {
+      if (*other != style.point() && rest.substr(0, other->size()) == *other) {
+        return other->size();
+      }
+    }
+  }
+  return 0;
+}
+
+bool DigitAt(std::string_view text, std::size_t at) noexcept {
+  return at < text.size() && IsAsciiDigit(text[at]);
+}
+
+// The end of the integer digits that start at `begin`, their separators
+// included, and the byte of the first separator (text.size() when none).
+std::size_t EndOfIntegerDigits(std::string_view text, std::size_t begin,
+                               const Style& style, Leniency leniency,
+                               std::size_t& first_separator) noexcept {
+  first_separator = text.size();
+  std::size_t at = begin;
+  while (at < text.size()) {
+    if (IsAsciiDigit(text[at])) {
+      ++at;
+      continue;
+    }
+    const std::size_t size = TakesSeparators(style)
+                                 ? SeparatorSizeAt(text, at, style, leniency)
+                                 : 0;
+    if (size == 0 || !DigitAt(text, at + size)) break;
+    if (first_separator == text.size()) first_separator = at;
+    at += size;
+  }
+  return at;
+}
+
 // Where a strictly read number's separators go wrong: the first one out of
-// place, else the first one missing.
+// place, else the first one missing. One walk from the right, beside the
+// places Grouped puts separators, so that a text of any length costs time in
+// proportion to it.
 [[noreturn]] void ThrowMisplacedSeparator(std::string_view text,
                                           std::size_t begin,
                                           const Style& style) {
-  const std::string_view separator = style.separator();
-  std::vector<std::size_t> found_after;  // digits before each separator
-  std::vector<std::size_t> found_at;     // its byte
-  std::vector<std::size_t> digit_at;     // the byte of each digit
-  std::size_t i = begin;
-  while (i < text.size()) {
-    if (IsAsciiDigit(text[i])) {
-      digit_at.push_back(i++);
-    } else if (StartsBeforeDigit(text.data() + i, text.data() + text.size(),
-                                 separator)) {
-      found_after.push_back(digit_at.size());
-      found_at.push_back(i);
-      i += separator.size();
+  const std::size_t separator_size = style.separator().size();
+  std::size_t unused = 0;
+  const std::size_t end =
+      EndOfIntegerDigits(text, begin, style, Leniency::kStrict, unused);
+  std::size_t digits = 0;
+  for (std::size_t at = begin; at < end; ++at) {
+    digits += IsAsciiDigit(text[at]) ? 1 : 0;
+  }
+  const std::size_t count = SeparatorCountOf(style, digits);
+  // The next place from the right where a separator belongs, as the count
+  // of digits to its right.
+  std::size_t place_index = 0;
+  std::size_t place =
+      count > 0 ? static_cast<std::size_t>(GroupSizeOf(style, 0)) : 0;
+  const auto next_place = [&] {
+    ++place_index;
+    place = place_index < count
+                ? place + static_cast<std::size_t>(GroupSizeOf(style, place_index))
+                : 0;
+  };
+  std::size_t out_of_place = text.size();
+  std::size_t missing = text.size();
+  bool expected_here = false;  // a separator belongs left of `at`
+  std::size_t right = 0;       // digits right of `at`
+  for (std::size_t at = end; at > begin;) {
+    if (IsAsciiDigit(text[at - 1])) {
+      if (expected_here) {
+        missing = at;
+        expected_here = false;
+        next_place();
+      }
+      --at;
+      ++right;
+      expected_here = place != 0 && right == place;
     } else {
-      break;
+      at -= separator_size;  // within the digits, only separators are not
+      if (expected_here) {
+        expected_here = false;
+        next_place();
+      } else {
+        out_of_place = at;
+      }
     }
   }
-  const std::size_t digits = digit_at.size();
-  const int count = style.SeparatorCount(ClampedDigits(digits));
-  std::vector<std::size_t> expected_after;
-  std::size_t right = 0;
-  for (int k = 0; k < count; ++k) {
-    right += static_cast<std::size_t>(style.GroupSize(k));
-    if (right >= digits) break;
-    expected_after.insert(expected_after.begin(), digits - right);
+  if (out_of_place != text.size()) {
+    Throw(text, "a separator out of place", out_of_place);
   }
-  for (std::size_t k = 0; k < found_after.size(); ++k) {
-    if (std::find(expected_after.begin(), expected_after.end(),
-                  found_after[k]) == expected_after.end()) {
-      Throw(text, "a separator out of place", found_at[k]);
+  if (missing != text.size()) Throw(text, "a separator missing", missing);
+  Throw(text, "a separator out of place", begin);
+}
+
+// What is wrong at byte `at`, where a number that was read ends.
+[[noreturn]] void ThrowAfterNumber(std::string_view text, std::size_t at,
+                                   const Style& style, Leniency leniency,
+                                   bool integer_type) {
+  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  // A floating-point number's fraction ends with no separator or point to
+  // read: what follows it is only more characters.
+  const bool after_fraction =
+      !integer_type &&
+      text.substr(sign, at - sign).find(style.point()) != std::string_view::npos;
+  if (!after_fraction) {
+    // A style that groups nothing has no separator to read.
+    const std::size_t separator =
+        TakesSeparators(style) ? SeparatorSizeAt(text, at, style, leniency)
+                               : 0;
+    if (separator != 0 && !DigitAt(text, at + separator)) {
+      Throw(text, "a separator without a digit after it", at);
+    }
+    if (text.substr(at, style.point().size()) == style.point()) {
+      if (integer_type) Throw(text, "a point in an integer", at);
+      if (!DigitAt(text, at + style.point().size())) {
+        Throw(text, "a point without a digit after it", at);
+      }
     }
   }
-  for (const std::size_t after : expected_after) {
-    if (std::find(found_after.begin(), found_after.end(), after) ==
-        found_after.end()) {
-      Throw(text, "a separator missing", digit_at[after]);
-    }
-  }
-  Throw(text, "a separator out of place",
-        found_at.empty() ? begin : found_at[0]);
+  Throw(text, "characters after the number", at);
 }
 
 }  // namespace
@@ -266,8 +454,13 @@ std::string Quoted(std::string_view text) {
 void ThrowParseError(std::string_view text, const Style& style,
                      Leniency leniency, std::from_chars_result result,
                      bool integer_type, bool unsigned_type) {
+  const auto at = static_cast<std::size_t>(result.ptr - text.data());
   if (result.ec == std::errc::result_out_of_range) {
-    throw std::out_of_range("grouping: " + Quoted(text) +
+    // A text that is not one number is refused as such, whatever its size.
+    if (at != text.size()) {
+      ThrowAfterNumber(text, at, style, leniency, integer_type);
+    }
+    throw std::out_of_range("grouping: " + Quoted(text, 0) +
                             ": beyond the range of the type");
   }
   if (result.ec == std::errc::invalid_argument) {
@@ -278,30 +471,14 @@ void ThrowParseError(std::string_view text, const Style& style,
     if (sign == text.size() || !IsAsciiDigit(text[sign])) {
       Throw(text, "no number", 0);
     }
+    std::size_t first_separator = text.size();
+    EndOfIntegerDigits(text, sign, style, leniency, first_separator);
+    if (text[sign] == '0' && first_separator != text.size()) {
+      Throw(text, "a separator after a leading zero", first_separator);
+    }
     ThrowMisplacedSeparator(text, sign, style);
   }
-  const std::size_t at = static_cast<std::size_t>(result.ptr - text.data());
-  const bool other_space =
-      leniency == Leniency::kLenient && IsSpace(style.separator()) && [&] {
-        for (const std::string_view space : kSpaces) {
-          if (space != style.point() &&
-              text.substr(at, space.size()) == space) {
-            return true;
-          }
-        }
-        return false;
-      }();
-  if (text.substr(at, style.separator().size()) == style.separator() ||
-      other_space) {
-    Throw(text, "a separator without a digit after it", at);
-  }
-  if (text.substr(at, style.point().size()) == style.point()) {
-    Throw(text,
-          integer_type ? "a point in an integer"
-                       : "a point without a digit after it",
-          at);
-  }
-  Throw(text, "characters after the number", at);
+  ThrowAfterNumber(text, at, style, leniency, integer_type);
 }
 
 }  // namespace detail

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -68,27 +69,65 @@ GROUPING_ALWAYS_INLINE bool StartsBeforeDigit(const char* text,
   return IsAsciiDigit(text[what.size()]);
 }
 
-// The four spaces that a reader may type for a space separator.
+// Characters that a reader types for one another: the four spaces, and the
+// three apostrophes (U+0027 on a keyboard, U+2019 and U+02BC in print).
 inline constexpr std::string_view kSpaces[] = {" ", "\xc2\xa0", "\xe2\x80\x89",
                                                "\xe2\x80\xaf"};
+inline constexpr std::string_view kApostrophes[] = {"'", "\xe2\x80\x99",
+                                                    "\xca\xbc"};
 
-constexpr bool IsSpace(std::string_view character) noexcept {
+struct LookAlikes {
+  const std::string_view* begin = nullptr;
+  const std::string_view* end = nullptr;
+};
+
+// The family that `character` belongs to; empty when it has none.
+constexpr LookAlikes LookAlikesOf(std::string_view character) noexcept {
   for (const std::string_view space : kSpaces) {
-    if (character == space) return true;
+    if (character == space) return {std::begin(kSpaces), std::end(kSpaces)};
   }
-  return false;
+  for (const std::string_view apostrophe : kApostrophes) {
+    if (character == apostrophe) {
+      return {std::begin(kApostrophes), std::end(kApostrophes)};
+    }
+  }
+  return {};
 }
 
-// The size of another space than the style's separator at `text`, a digit
-// after it; 0 when there is none. The style's point is never a separator.
-GROUPING_NOINLINE std::size_t OtherSpaceAt(const char* text, const char* last,
-                                           const Style& style) noexcept {
-  for (const std::string_view space : kSpaces) {
-    if (space != style.point() && StartsBeforeDigit(text, last, space)) {
-      return space.size();
+// On the reading path: one byte tells most separators apart, without the
+// comparisons.
+GROUPING_ALWAYS_INLINE constexpr bool HasLookAlikes(
+    std::string_view character) noexcept {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (lead != ' ' && lead != '\'' && lead != 0xc2 && lead != 0xca &&
+      lead != 0xe2) {
+    return false;
+  }
+  return LookAlikesOf(character).begin != nullptr;
+}
+
+// The size of a look-alike of the style's separator at `text`, other than
+// the separator itself, a digit after it; 0 when there is none. The style's
+// point is never a separator.
+GROUPING_NOINLINE std::size_t OtherLookAlikeAt(const char* text,
+                                               const char* last,
+                                               const Style& style) noexcept {
+  const LookAlikes family = LookAlikesOf(style.separator());
+  for (const std::string_view* other = family.begin; other != family.end;
+       ++other) {
+    if (*other != style.point() && *other != style.separator() &&
+        StartsBeforeDigit(text, last, *other)) {
+      return other->size();
     }
   }
   return 0;
+}
+
+// Whether a number read in `style` takes separators at all: a style that
+// groups nothing reads none, so that "1.5" is never 15 where no grouping is
+// written.
+GROUPING_ALWAYS_INLINE bool TakesSeparators(const Style& style) noexcept {
+  return style.pattern() != Pattern::kNone;
 }
 
 // The integer digits of a number, as they were found.
@@ -110,8 +149,9 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
     const char* text, const char* last, const Style& style,
     Leniency leniency) noexcept {
   IntegerDigits<Accumulator> scan;
-  const bool other_spaces =
-      leniency == Leniency::kLenient && IsSpace(style.separator());
+  const bool look_alikes =
+      leniency == Leniency::kLenient && HasLookAlikes(style.separator());
+  const bool takes_separators = TakesSeparators(style);
   const std::string_view separator = style.separator();
   Accumulator value = 0;
   std::uint64_t positions = 0;
@@ -128,10 +168,10 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
     const auto length = static_cast<std::size_t>(text - run);
     digits += length;
     positions = length < 64 ? positions << length : 0;
-    if (text == last) break;
+    if (text == last || !takes_separators) break;
     std::size_t size =
         StartsBeforeDigit(text, last, separator) ? separator.size() : 0;
-    if (size == 0 && other_spaces) size = OtherSpaceAt(text, last, style);
+    if (size == 0 && look_alikes) size = OtherLookAlikeAt(text, last, style);
     if (size == 0) break;
     positions |= 1;
     ++separators;
@@ -172,7 +212,7 @@ GROUPING_ALWAYS_INLINE bool ReadsAsThousands(const Style& style,
   return style.separator().size() == 1 &&
          style.pattern() == Pattern::kThousands &&
          style.min_grouping_digits() == 1 &&
-         !(leniency == Leniency::kLenient && IsSpace(style.separator()));
+         !(leniency == Leniency::kLenient && HasLookAlikes(style.separator()));
 }
 
 // The commonest style whole (ReadsAsThousands: a one-byte separator,
@@ -223,6 +263,8 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
       ++separators;
       text += 4;
     }
+    // Not behind a leading zero: the general scan refuses it.
+    if (separators != 0 && *begin == '0') return false;
   }
   // A digit, or a separator and a digit, would go on with the number in
   // another shape: a group too long or too short.
@@ -238,10 +280,34 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
   return true;
 }
 
-// Beyond any text a program holds; SeparatorCount takes an int.
-inline int ClampedDigits(std::size_t digits) noexcept {
-  return digits > static_cast<std::size_t>(INT_MAX) ? INT_MAX
-                                                    : static_cast<int>(digits);
+// Style::SeparatorCount for any number of digits, also beyond INT_MAX.
+inline std::size_t SeparatorCountOf(const Style& style,
+                                    std::size_t digits) noexcept {
+  if (digits <= static_cast<std::size_t>(INT_MAX)) {
+    return static_cast<std::size_t>(
+        style.SeparatorCount(static_cast<int>(digits)));
+  }
+  if (style.pattern() == Pattern::kNone) return 0;
+  // So many digits pass any min_grouping_digits: count group by group, then
+  // the repeating last size.
+  std::size_t count = 0;
+  for (int i = 0; i < Grouping::kMaxSizes; ++i) {
+    const int group = style.GroupSize(i);
+    if (group < 1 || group == INT_MAX) return count;
+    digits -= static_cast<std::size_t>(group);
+    ++count;
+  }
+  const int tail = style.GroupSize(INT_MAX);  // past every size
+  if (tail < 1 || tail == INT_MAX) return count;
+  return count + (digits - 1) / static_cast<std::size_t>(tail);
+}
+
+// The size of the `index`-th group from the right, for any index: past the
+// grouping's sizes every group has the last size.
+inline int GroupSizeOf(const Style& style, std::size_t index) noexcept {
+  return style.GroupSize(index < std::size_t{Grouping::kMaxSizes}
+                             ? static_cast<int>(index)
+                             : INT_MAX);
 }
 
 // For long numbers: walks from the right over the groups that Grouped writes.
@@ -250,11 +316,11 @@ inline int ClampedDigits(std::size_t digits) noexcept {
 GROUPING_NOINLINE bool GroupsMatchFromTheRight(const char* begin,
                                                const char* end,
                                                const Style& style,
-                                               int count) noexcept {
+                                               std::size_t count) noexcept {
   const std::string_view separator = style.separator();
   const char* text = end;
-  for (int i = 0; i < count; ++i) {
-    const int group = style.GroupSize(i);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int group = GroupSizeOf(style, i);
     if (group < 1 || text - begin <= group) return false;
     for (const char* digit = text - group; digit != text; ++digit) {
       if (!IsAsciiDigit(*digit)) return false;
@@ -311,9 +377,11 @@ GROUPING_ALWAYS_INLINE bool SeparatorsAsGrouped(
     const IntegerDigits<Accumulator>& scan, const char* begin,
     const Style& style) noexcept {
   if (scan.separators == 0) return true;
-  const int digits = ClampedDigits(scan.digits);
-  const int count = style.SeparatorCount(digits);
-  if (scan.separators != static_cast<std::size_t>(count)) return false;
+  const std::size_t count =
+      kLong ? SeparatorCountOf(style, scan.digits)
+            : static_cast<std::size_t>(
+                  style.SeparatorCount(static_cast<int>(scan.digits)));
+  if (scan.separators != count) return false;
   if (kLong && scan.digits >= 64) {
     return GroupsMatchFromTheRight(begin, scan.end, style, count);
   }
@@ -321,6 +389,14 @@ GROUPING_ALWAYS_INLINE bool SeparatorsAsGrouped(
   const std::uint64_t below =
       highest == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << highest) - 1;
   return scan.positions == (SeparatorPlaces(style) & below);
+}
+
+// Grouped never writes a separator behind a leading zero: "0,250" and
+// "0.500" are decimals of another convention, not 250 and 500.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE bool SeparatorAfterLeadingZero(
+    const IntegerDigits<Accumulator>& scan, const char* digits) noexcept {
+  return scan.separators != 0 && *digits == '0';
 }
 
 // The exact magnitude of a number's digits, when it fits `Unsigned`.
@@ -436,6 +512,9 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
   if (!as_thousands) {
     scan = ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
   }
+  if (!as_thousands && SeparatorAfterLeadingZero(scan, text)) {
+    return {first, std::errc::invalid_argument};
+  }
   if (leniency == Leniency::kStrict && !as_thousands &&
       !SeparatorsAsGrouped(scan, text, style)) {
     return {first, std::errc::invalid_argument};
@@ -486,8 +565,8 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
 // skipped, no '+', '-' only for signed and floating-point types, no exponent;
 // the style's separators between integer digits, its point before the
 // fraction. {one past the number, errc{}} on success; {first,
-// errc::invalid_argument} when there is no number or, strictly, a separator
-// is out of place; {one past the number, errc::result_out_of_range} when the
+// errc::invalid_argument} when there is no number, a separator follows a
+// leading zero or, strictly, a separator is out of place; {one past the number, errc::result_out_of_range} when the
 // type cannot hold it. `value` is written only on success. Never reads at or
 // past `last`, never reads a locale, never allocates.
 namespace detail {
@@ -527,6 +606,9 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
       ScanThousands(text, last, style.separator()[0], scan);
   if (!as_thousands) {
     scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
+  }
+  if (!as_thousands && SeparatorAfterLeadingZero(scan, text)) {
+    return {first, std::errc::invalid_argument};
   }
   if constexpr (!kLong) {
     if (scan.digits > kExactDigits + 1) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -286,11 +287,19 @@ namespace detail {
 template <class Float>
 GROUPING_NOINLINE std::string GeneralShortest(Float value,
                                               const Style& style) {
-  // Room for a 4-byte separator between every two digits.
+  // Room for most texts; groups of one with a wide separator take more.
   char buffer[kMaxShortestPlainLength<Float> * 3];
   const auto result =
       grouping::ShortestToChars(buffer, buffer + sizeof buffer, value, style);
-  return std::string(buffer, result.ptr);
+  if (result.ec == std::errc{}) return std::string(buffer, result.ptr);
+  std::string text(MaxShortestLength<Float>(style), '\0');
+  const auto written = grouping::ShortestToChars(
+      text.data(), text.data() + text.size(), value, style);
+  if (written.ec != std::errc{}) {
+    throw std::length_error("grouping: no room for the shortest text");
+  }
+  text.resize(static_cast<std::size_t>(written.ptr - text.data()));
+  return text;
 }
 
 }  // namespace detail

@@ -80,7 +80,11 @@ class Grouping {
   // The size of the `index`-th group from the right, the rightmost being 0:
   // INT_MAX past the end of a grouping that ends, 0 when nothing is grouped.
   constexpr int GroupSize(int index) const noexcept {
-    return static_cast<unsigned>(index) < count_ ? sizes_[index] : tail_;
+    // The modulo, a mask, only tells the compiler what count_ <= kMaxSizes
+    // already does.
+    return static_cast<unsigned>(index) < count_
+               ? sizes_[static_cast<unsigned>(index) % kMaxSizes]
+               : tail_;
   }
 
   // How many separators `digits` digits get.
