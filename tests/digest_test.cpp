@@ -200,7 +200,7 @@ std::uint64_t TextsDigest(std::size_t& count, int& mismatches) {
 }
 
 // What x86-64 Linux writes, and every other platform must.
-constexpr std::uint64_t kDigest = 0;
+constexpr std::uint64_t kDigest = 0x42208846bdc662d1;
 
 TEST(PlatformIdentity, EveryTextIsTheSameOnEveryPlatform) {
 #if !defined(__SIZEOF_INT128__)
