@@ -10,9 +10,10 @@
 //   rounded to nearest, ties to even.
 // - Reading: at most the digits a halfway point can have (11,564 for
 //   binary128), a nonzero digit standing for any nonzero digits dropped, so
-//   the rounding cannot change; then the integer times 10^e, or the quotient
-//   by 5^e with p + 3 bits and a sticky bit, rounded to nearest, ties to even,
-//   at the subnormals' place where the value is below the normal range.
+//   the rounding cannot change; then the integer times 10^e, or its quotient
+//   by 5^-e scaled to p + 3 or p + 4 bits, with a sticky bit for the
+//   remainder, rounded to nearest, ties to even, at the subnormals' place
+//   where the value is below the normal range.
 #include "grouping/long_double_text.hpp"
 
 #include <algorithm>
@@ -75,10 +76,6 @@ class Natural {
     }
     if (whole == size_ || count % 32 == 0) return false;
     return (limbs_[whole] & ((std::uint32_t{1} << (count % 32)) - 1)) != 0;
-  }
-  void SetBit(std::size_t i) noexcept {
-    while (size_ <= i / 32 && !overflowed_) Push(0);
-    if (i / 32 < size_) limbs_[i / 32] |= std::uint32_t{1} << (i % 32);
   }
 
   // *this * factor + addend.
