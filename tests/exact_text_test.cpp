@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -389,6 +390,27 @@ TEST(LongDoubleText, FixedRoundsHalfwayCasesToEven) {
     EXPECT_EQ(grouping::Fixed(c.value, c.decimals, grouping::kPlain), plain);
     EXPECT_EQ(FixedText(c.value, c.decimals), plain);
   }
+}
+
+// The conversions round as they say, whatever rounding the thread has set.
+TEST(LongDoubleText, TextsDependOnNoRoundingMode) {
+  const std::vector<long double> values = Values<long double>(200, 9);
+  std::vector<std::string> texts;
+  for (const long double value : values) {
+    texts.push_back(Shortest(value) + " " + FixedText(value, 25));
+  }
+  const int saved = std::fegetround();
+  for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    if (std::fesetround(mode) != 0) continue;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::string shortest = Shortest(values[i]);
+      EXPECT_EQ(shortest + " " + FixedText(values[i], 25), texts[i]);
+      long double read = 0;
+      EXPECT_EQ(Read(shortest, read), std::errc{});
+      EXPECT_EQ(read, values[i]) << shortest.substr(0, 60);
+    }
+  }
+  std::fesetround(saved);
 }
 
 // A buffer one byte short is refused, and nothing is written past it.
