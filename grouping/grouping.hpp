@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "grouping/character_types.hpp"
 #include "grouping/fixed.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/locale.hpp"
