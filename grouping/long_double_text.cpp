@@ -203,7 +203,36 @@ std::to_chars_result ShortestInCLocale(char* first, char* last,
   return {out, std::errc{}};
 }
 
+// "d.ddde+x", as std::to_chars writes scientific notation.
+std::to_chars_result ScientificInCLocale(char* first, char* last,
+                                         long double magnitude) noexcept {
+  const Scientific shortest = ShortestDigits(magnitude);
+  char text[kScientificRoom];
+  char* end = text;
+  *end++ = shortest.digits[0];
+  if (shortest.count > 1) {
+    *end++ = '.';
+    end = Append(end, {shortest.digits + 1,
+                       static_cast<std::size_t>(shortest.count - 1)});
+  }
+  *end++ = 'e';
+  if (shortest.exponent >= 0) *end++ = '+';
+  end = std::to_chars(end, text + sizeof text, shortest.exponent).ptr;
+  return Copy(first, last, {text, static_cast<std::size_t>(end - text)});
+}
+
 }  // namespace
+
+std::to_chars_result LongDoubleShortestScientific(
+    char* first, char* last, long double magnitude) noexcept {
+  if constexpr (kExactLongDoubleToChars) {
+    return std::to_chars(first, last, magnitude,
+                         std::chars_format::scientific);
+  } else {
+    const InCLocale c_locale;
+    return ScientificInCLocale(first, last, magnitude);
+  }
+}
 
 std::to_chars_result PrintfShortestText(char* first, char* last,
                                         long double value) noexcept {

@@ -31,6 +31,12 @@ std::to_chars_result LongDoubleFixedText(char* first, char* last,
                                          long double value,
                                          int decimals) noexcept;
 
+// The shortest digits that read back as `magnitude` (finite, above zero),
+// closest to it among those, in scientific notation ("1.2345e+20"): from
+// std::to_chars where it is exact, else from printf.
+std::to_chars_result LongDoubleShortestScientific(char* first, char* last,
+                                                  long double magnitude) noexcept;
+
 // The printf route itself, whatever the standard library. Its calls, and so
 // LongDoubleFixedText's, may write a NUL past the text, inside [first, last),
 // and fail with std::errc::not_enough_memory.
