@@ -15,6 +15,7 @@
 
 #include "grouping/fixed.hpp"
 #include "grouping/long_double_text.hpp"
+#include "grouping/shortest.hpp"
 
 namespace grouping::detail {
 namespace {

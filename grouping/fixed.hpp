@@ -12,9 +12,9 @@
 // Everything else takes the exact general path in fixed.cpp.
 //
 // The other roundings round the shortest digits that read back as the value
-// (those Shortest writes), not its binary value. A double whose shortest
-// digits have at most three decimals, found as Shortest finds them, is
-// rounded here the same way; the others in fixed.cpp.
+// (those Shortest writes), not its binary value: most doubles with up to
+// three decimals here, without finding the digits (ScaleShortRounded); the
+// others in fixed.cpp.
 #pragma once
 
 #include <charconv>
@@ -28,7 +28,6 @@
 
 #include "grouping/decimal_text.hpp"
 #include "grouping/integer.hpp"
-#include "grouping/shortest.hpp"
 #include "grouping/style.hpp"
 
 namespace grouping {
@@ -268,32 +267,70 @@ GROUPING_ALWAYS_INLINE bool ScaleShortFixed(double value, int decimals,
   return true;
 }
 
-// The same parts for the other roundings, from the shortest digits where
-// they have at most three decimals (ShortThousandths): n thousandths,
-// rounded to `decimals`. False for every other value, and for a float,
-// whose shortest digits are its own.
+// The same parts for the other roundings, where the shortest digits decide
+// them without being found: a double of at least 2^-11 and below 2^43 and up
+// to three decimals. In units of 2^-shift of value * 10^decimals, the value's
+// rounding interval reaches 10^decimals / 2 to each side (a quarter of it
+// below a power of two, ends included when the significand is even), less
+// than half a unit. So it holds at most one integer: when it holds one, the
+// shortest digits are that integer's (only it has so few decimals, and one
+// with fewer digits and more decimals would put a power of ten, a second
+// such integer, between them), which is also the integer nearest the value.
+// Otherwise they lie strictly between the same two integers as the value.
+// So the directed roundings round the value, unless an integer is inside;
+// the half roundings take the nearest integer, unless a half is inside (a
+// decimal tie such as 2.675: then false). False too for a float, whose
+// shortest digits are its own.
 template <class Float>
 GROUPING_ALWAYS_INLINE bool ScaleShortRounded(Float value, int decimals,
                                               Rounding rounding,
                                               ShortFixedParts& parts) noexcept {
   if constexpr (std::is_same<Float, double>::value) {
     const BinaryFloat binary = Decompose(value);
-    std::uint64_t n;
-    if (decimals < 0 || decimals > kShortTextDecimals ||
-        !ShortThousandths(binary, n)) {
+    const int shift = -binary.exponent;  // NaNs and infinities: negative
+    if (decimals < 0 || decimals > kShortTextDecimals || shift < 10 ||
+        shift >= 64) {
       return false;
     }
-    const std::uint64_t unit = kPowersOf10[kShortTextDecimals - decimals];
-    const std::uint64_t kept = n / unit;
-    const std::uint64_t dropped = n - kept * unit;
-    // With three decimals nothing is dropped and half a unit is 0.
-    const std::uint64_t half = unit / 2;
-    const std::uint64_t scaled =
-        kept + (RoundsAway(rounding, binary.negative, dropped != 0,
-                           dropped > half, dropped == half && dropped != 0,
-                           (kept & 1) != 0)
-                    ? 1
-                    : 0);
+    const std::uint64_t scale = kPowersOf10[decimals];
+    // Below 2^53 * 2^10.
+    const std::uint64_t product = binary.significand * scale;
+    const std::uint64_t below = product >> shift;
+    const std::uint64_t remainder = product - (below << shift);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    std::uint64_t scaled;
+    if (rounding >= Rounding::kHalfCeil) {
+      // Both below 2^63. Without a branch on the side of the half, a coin
+      // toss.
+      const std::int64_t to_half = static_cast<std::int64_t>(remainder) -
+                                   static_cast<std::int64_t>(half);
+      const std::int64_t sign = to_half >> 63;
+      const auto from_half = static_cast<std::uint64_t>((to_half ^ sign) - sign);
+      if (!GROUPING_LIKELY(2 * from_half > scale)) return false;
+      scaled = below + static_cast<std::uint64_t>(sign + 1);  // above: 1
+    } else {
+      const std::uint64_t above = 2 * half - remainder;
+      const unsigned closed =
+          static_cast<unsigned>((binary.significand & 1) == 0);
+      const bool lower_closer = binary.significand == std::uint64_t{1} << 52;
+      // Distances doubled (and the near side below a power of two doubled
+      // again), read only once they are known to be small. Without a branch
+      // on which integer is inside: a coin toss for most money.
+      const std::uint64_t to_below = remainder << (lower_closer ? 2 : 1);
+      const std::uint64_t to_above = 2 * above;
+      const unsigned below_inside =
+          static_cast<unsigned>(remainder < scale) &
+          (static_cast<unsigned>(to_below < scale) |
+           (static_cast<unsigned>(to_below == scale) & closed));
+      const unsigned above_inside =
+          static_cast<unsigned>(above < scale) &
+          (static_cast<unsigned>(to_above < scale) |
+           (static_cast<unsigned>(to_above == scale) & closed));
+      const unsigned away = static_cast<unsigned>(
+          RoundsAway(rounding, binary.negative, true, false, false, false));
+      scaled = below + ((above_inside & (below_inside ^ 1u)) |
+                        (((below_inside | above_inside) ^ 1u) & away));
+    }
     parts.negative = binary.negative;
     parts.whole = DividePowerOf10(scaled, decimals);
     parts.digits = DigitCount(parts.whole);
@@ -416,14 +453,13 @@ GROUPING_ALWAYS_INLINE std::string WordsString(const ShortFixedParts& parts,
   return out;
 }
 
-// The string of the parts `scale(parts)` makes where the short paths write
-// it, else `otherwise()`.
-template <class Scale, class Otherwise>
-GROUPING_ALWAYS_INLINE std::string ShortPartsString(Scale scale, int decimals,
-                                                    const Style& style,
-                                                    Otherwise otherwise) {
-  ShortFixedParts parts;
-  if (scale(parts)) {
+// The string of the parts, when `scaled`, where the short paths write it,
+// else `otherwise()`.
+template <class Otherwise>
+GROUPING_ALWAYS_INLINE std::string ShortPartsString(
+    bool scaled, const ShortFixedParts& parts, int decimals,
+    const Style& style, Otherwise otherwise) {
+  if (scaled) {
     const std::size_t length = WordsTextLength(parts, decimals, style);
     if (GROUPING_LIKELY(length != 0)) {
       return WordsString(parts, length, decimals, style);
@@ -441,25 +477,20 @@ template <class Otherwise>
 GROUPING_ALWAYS_INLINE std::string ShortFixedString(double value, int decimals,
                                                     const Style& style,
                                                     Otherwise otherwise) {
-  return ShortPartsString(
-      [&](ShortFixedParts& parts) {
-        return ScaleShortFixed(value, decimals, parts);
-      },
-      decimals, style, otherwise);
+  ShortFixedParts parts;
+  const bool scaled = ScaleShortFixed(value, decimals, parts);
+  return ShortPartsString(scaled, parts, decimals, style, otherwise);
 }
 
-// The text of the parts `scale(parts)` makes into [first, last) where the
-// short paths write it: true, with `result` set.
-template <class Scale>
+// The text of the parts into [first, last) where the short paths write it:
+// true, with `result` set.
 GROUPING_ALWAYS_INLINE bool ShortFixedToChars(char* first, char* last,
-                                              Scale scale, int decimals,
-                                              const Style& style,
+                                              const ShortFixedParts& parts,
+                                              int decimals, const Style& style,
                                               std::to_chars_result& result) {
   if (!ShortText::IsNarrow(style)) {
     // Other characters and groupings: texts of more lengths, written in
     // place.
-    ShortFixedParts parts;
-    if (!scale(parts)) return false;
     const int separators = SeparatorCountWithoutBranches(style, parts.digits);
     if (!FitsWideText(parts.whole, parts.digits, separators, style)) {
       return false;
@@ -481,11 +512,8 @@ GROUPING_ALWAYS_INLINE bool ShortFixedToChars(char* first, char* last,
     result = {first + length, std::errc{}};
     return true;
   }
-  ShortFixedParts parts;
   ShortText text;
-  if (!scale(parts) || !MakeShortText(parts, decimals, style, text)) {
-    return false;
-  }
+  if (!MakeShortText(parts, decimals, style, text)) return false;
   if (static_cast<std::size_t>(last - first) < text.length) {
     result = {last, std::errc::value_too_large};
     return true;
@@ -596,28 +624,21 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
     return detail::ExactFixedToChars(first, last, value, decimals, style);
   } else {
 #if defined(__SIZEOF_INT128__)
+    detail::ShortFixedParts parts;
     std::to_chars_result result;
     if (rounding != Rounding::kExact) {
-      if (detail::ShortFixedToChars(
-              first, last,
-              [&](detail::ShortFixedParts& parts) {
-                return detail::ScaleShortRounded(value, decimals, rounding,
-                                                 parts);
-              },
-              decimals, style, result)) {
+      if (detail::ScaleShortRounded(value, decimals, rounding, parts) &&
+          detail::ShortFixedToChars(first, last, parts, decimals, style,
+                                    result)) {
         return result;
       }
       detail::CheckDecimals(decimals);
       return detail::RoundedFixedToChars(first, last, value, decimals, style,
                                          rounding);
     }
-    if (detail::ShortFixedToChars(
-            first, last,
-            [&](detail::ShortFixedParts& parts) {
-              return detail::ScaleShortFixed(static_cast<double>(value),
-                                             decimals, parts);
-            },
-            decimals, style, result)) {
+    if (detail::ScaleShortFixed(static_cast<double>(value), decimals, parts) &&
+        detail::ShortFixedToChars(first, last, parts, decimals, style,
+                                  result)) {
       return result;
     }
     return detail::GeneralFixedToChars(first, last, value, decimals, style);
@@ -647,11 +668,10 @@ GROUPING_ALWAYS_INLINE std::string Fixed(Float value, int decimals,
   } else {
 #if defined(__SIZEOF_INT128__)
     if (rounding != Rounding::kExact) {
-      return detail::ShortPartsString(
-          [&](detail::ShortFixedParts& parts) {
-            return detail::ScaleShortRounded(value, decimals, rounding, parts);
-          },
-          decimals, style, [&] {
+      detail::ShortFixedParts parts;
+      const bool scaled =
+          detail::ScaleShortRounded(value, decimals, rounding, parts);
+      return detail::ShortPartsString(scaled, parts, decimals, style, [&] {
             detail::CheckDecimals(decimals);
             return detail::RoundedFixed(value, decimals, style, rounding);
           });

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -92,10 +93,12 @@ inline std::to_chars_result WholeToChars(char* first, char* last, bool negative,
 // decimals in it, and every other number in it needs more decimals and has
 // no fewer integer digits (a power of ten between them would be a second
 // such number): n / 1000 without its trailing zeros is the shortest, the
-// digits std::to_chars writes. ShortThousandths finds n; false when it is
-// not in the interval.
-GROUPING_ALWAYS_INLINE bool ShortThousandths(const BinaryFloat& parts,
-                                             std::uint64_t& n) noexcept {
+// digits std::to_chars writes. False when it is not in the interval or the
+// text is not short.
+GROUPING_ALWAYS_INLINE bool ShortThousandthsText(double value,
+                                                 const Style& style,
+                                                 ShortText& text) noexcept {
+  const BinaryFloat parts = Decompose(value);
   const int shift = -parts.exponent;  // NaNs and infinities: negative
   if (shift < 10 || shift >= 64) return false;
   const std::uint64_t thousandths = parts.significand * 1000;
@@ -103,23 +106,15 @@ GROUPING_ALWAYS_INLINE bool ShortThousandths(const BinaryFloat& parts,
   const std::uint64_t remainder = thousandths - (below << shift);
   const std::uint64_t unit = std::uint64_t{1} << shift;
   const bool up = remainder > unit / 2;
-  n = below + (up ? 1 : 0);
+  const std::uint64_t n = below + (up ? 1 : 0);
   const std::uint64_t distance = up ? unit - remainder : remainder;
   const bool lower_closer =
       !up && parts.significand == std::uint64_t{1} << 52;
   const std::uint64_t reach = lower_closer ? 250 : 500;
-  return distance < reach ||
-         (distance == reach && (parts.significand & 1) == 0);
-}
-
-// The text of those digits; false when ShortThousandths is or the text is
-// not short.
-GROUPING_ALWAYS_INLINE bool ShortThousandthsText(double value,
-                                                 const Style& style,
-                                                 ShortText& text) noexcept {
-  const BinaryFloat parts = Decompose(value);
-  std::uint64_t n;
-  if (!ShortThousandths(parts, n)) return false;
+  if (distance > reach ||
+      (distance == reach && (parts.significand & 1) != 0)) {
+    return false;
+  }
   const std::uint64_t whole = n / 1000;
   const std::uint64_t fraction = n - whole * 1000;
   const int digits = DigitCount(whole);
@@ -292,11 +287,19 @@ namespace detail {
 template <class Float>
 GROUPING_NOINLINE std::string GeneralShortest(Float value,
                                               const Style& style) {
-  // Room for a 4-byte separator between every two digits.
+  // Room for most texts; groups of one with a wide separator take more.
   char buffer[kMaxShortestPlainLength<Float> * 3];
   const auto result =
       grouping::ShortestToChars(buffer, buffer + sizeof buffer, value, style);
-  return std::string(buffer, result.ptr);
+  if (result.ec == std::errc{}) return std::string(buffer, result.ptr);
+  std::string text(MaxShortestLength<Float>(style), '\0');
+  const auto written = grouping::ShortestToChars(
+      text.data(), text.data() + text.size(), value, style);
+  if (written.ec != std::errc{}) {
+    throw std::length_error("grouping: no room for the shortest text");
+  }
+  text.resize(static_cast<std::size_t>(written.ptr - text.data()));
+  return text;
 }
 
 }  // namespace detail

@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -186,16 +185,11 @@ class Generator {
   std::mt19937_64 engine_{20261225};
 };
 
-bool HaveTool(const char* path, const char* name) {
-  if (path[0] == '\0') {
-    std::printf("%s was not found when the tests were configured\n", name);
-    return false;
-  }
-  return true;
-}
+// A tool's path from configuring; empty where it was not found.
+bool Found(const char* path) { return path[0] != '\0'; }
 
 TEST(RoundingOracle, DoublesMatchIntlNumberFormat) {
-  if (!HaveTool(GROUPING_NODE, "node")) {
+  if (!Found(GROUPING_NODE)) {
     GTEST_SKIP() << "node (Intl.NumberFormat, the oracle) was not found";
   }
   std::vector<Case<double>> cases;
@@ -260,7 +254,7 @@ TEST(RoundingOracle, DoublesMatchIntlNumberFormat) {
 class RoundingDecimalOracle : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTool(GROUPING_PYTHON, "python3")) {
+    if (!Found(GROUPING_PYTHON)) {
       GTEST_SKIP() << "python3 (its decimal module, the oracle) was not found";
     }
   }
