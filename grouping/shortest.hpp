@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -287,19 +286,11 @@ namespace detail {
 template <class Float>
 GROUPING_NOINLINE std::string GeneralShortest(Float value,
                                               const Style& style) {
-  // Room for most texts; groups of one with a wide separator take more.
+  // Room for a 4-byte separator between every two digits.
   char buffer[kMaxShortestPlainLength<Float> * 3];
   const auto result =
       grouping::ShortestToChars(buffer, buffer + sizeof buffer, value, style);
-  if (result.ec == std::errc{}) return std::string(buffer, result.ptr);
-  std::string text(MaxShortestLength<Float>(style), '\0');
-  const auto written = grouping::ShortestToChars(
-      text.data(), text.data() + text.size(), value, style);
-  if (written.ec != std::errc{}) {
-    throw std::length_error("grouping: no room for the shortest text");
-  }
-  text.resize(static_cast<std::size_t>(written.ptr - text.data()));
-  return text;
+  return std::string(buffer, result.ptr);
 }
 
 }  // namespace detail
