@@ -203,7 +203,6 @@ std::to_chars_result ShortestInCLocale(char* first, char* last,
   return {out, std::errc{}};
 }
 
-// "d.ddde+x", as std::to_chars writes scientific notation.
 std::to_chars_result ScientificInCLocale(char* first, char* last,
                                          long double magnitude) noexcept {
   const Scientific shortest = ShortestDigits(magnitude);
@@ -216,12 +215,22 @@ std::to_chars_result ScientificInCLocale(char* first, char* last,
                        static_cast<std::size_t>(shortest.count - 1)});
   }
   *end++ = 'e';
-  if (shortest.exponent >= 0) *end++ = '+';
-  end = std::to_chars(end, text + sizeof text, shortest.exponent).ptr;
+  *end++ = shortest.exponent < 0 ? '-' : '+';
+  // At least two digits, as std::to_chars writes them.
+  const int exponent =
+      shortest.exponent < 0 ? -shortest.exponent : shortest.exponent;
+  if (exponent < 10) *end++ = '0';
+  end = std::to_chars(end, text + sizeof text, exponent).ptr;
   return Copy(first, last, {text, static_cast<std::size_t>(end - text)});
 }
 
 }  // namespace
+
+std::to_chars_result PrintfShortestScientific(char* first, char* last,
+                                              long double magnitude) noexcept {
+  const InCLocale c_locale;
+  return ScientificInCLocale(first, last, magnitude);
+}
 
 std::to_chars_result LongDoubleShortestScientific(
     char* first, char* last, long double magnitude) noexcept {
@@ -229,8 +238,7 @@ std::to_chars_result LongDoubleShortestScientific(
     return std::to_chars(first, last, magnitude,
                          std::chars_format::scientific);
   } else {
-    const InCLocale c_locale;
-    return ScientificInCLocale(first, last, magnitude);
+    return PrintfShortestScientific(first, last, magnitude);
   }
 }
 

@@ -47,6 +47,10 @@ std::to_chars_result LongDoubleShortestScientific(char* first, char* last,
 // exact integer instead. "inf", "-inf", "nan" and "-nan" for the others.
 std::to_chars_result PrintfShortestText(char* first, char* last,
                                         long double value) noexcept;
+// The digits of LongDoubleShortestScientific, "d.ddde+x", for a finite
+// `magnitude` above zero.
+std::to_chars_result PrintfShortestScientific(char* first, char* last,
+                                              long double magnitude) noexcept;
 // printf("%.*Lf", decimals, value) in the "C" locale.
 std::to_chars_result PrintfFixedText(char* first, char* last, long double value,
                                      int decimals) noexcept;

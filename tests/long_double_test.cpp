@@ -316,6 +316,24 @@ TEST_F(LongDouble, PrintfRouteEqualsLibstdcxxToCharsAtRandom) {
       if (have.ec != std::errc{} || have_text != want_text) {
         report(value, -1, want_text, have_text);
       }
+      // The same digits in scientific notation, which Fixed's roundings read.
+      const long double magnitude = std::fabs(value);
+      if (magnitude != 0) {
+        const auto want_digits = std::to_chars(expected.data(), expected_end,
+                                               magnitude,
+                                               std::chars_format::scientific);
+        const auto have_digits = grouping::detail::PrintfShortestScientific(
+            got.data(), got_end, magnitude);
+        const std::string_view want_digits_text(
+            expected.data(),
+            static_cast<std::size_t>(want_digits.ptr - expected.data()));
+        const std::string_view have_digits_text(
+            got.data(), static_cast<std::size_t>(have_digits.ptr - got.data()));
+        if (have_digits.ec != std::errc{} ||
+            have_digits_text != want_digits_text) {
+          report(magnitude, -1, want_digits_text, have_digits_text);
+        }
+      }
       if (i % 4 != 0) continue;
       const int decimals = static_cast<int>(rng() % 40);
       const auto want_fixed =
