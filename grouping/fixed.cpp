@@ -84,8 +84,6 @@ std::string ExactString(Float value, int decimals, const Style& style,
   return Padded(digits.pieces, style, width);
 }
 
-// The shortest digits of a finite `magnitude` above zero, digits[0] the one
-// for 10^exponent; returns their count.
 template <class Float>
 constexpr int kMaxShortestDigits = std::numeric_limits<Float>::max_digits10;
 
@@ -101,6 +99,8 @@ int ReadScientific(const char* first, const char* last, char* digits,
   return count;
 }
 
+// The shortest digits of a finite `magnitude` above zero, digits[0] the one
+// for 10^exponent; returns their count.
 template <class Float>
 int ShortestDigits(Float magnitude, char* digits, int& exponent) noexcept {
   if constexpr (std::is_same_v<Float, long double>) {
@@ -142,34 +142,35 @@ struct RoundedDigits {
     // Digits before the point; below 1, the integer digit 0 and zeros.
     const int point = exponent + 1;
     int integer_digits = std::max(point, 1);
+    // Where the text begins: one byte further back after a carry.
     char* begin = scratch + 1;
-    char* const z = begin;
+    char* const plain = begin;
     int length = 0;
     if (point <= 0) {
-      std::memset(z, '0', static_cast<std::size_t>(1 - point));
+      std::memset(plain, '0', static_cast<std::size_t>(1 - point));
       length = 1 - point;
     }
-    std::memcpy(z + length, digits, static_cast<std::size_t>(count));
+    std::memcpy(plain + length, digits, static_cast<std::size_t>(count));
     length += count;
     if (length < integer_digits) {  // zeros before the point
-      std::memset(z + length, '0',
+      std::memset(plain + length, '0',
                   static_cast<std::size_t>(integer_digits - length));
       length = integer_digits;
     }
     if (decimals < length - integer_digits) {
       // The last digit is not 0: something is dropped.
       const int keep = integer_digits + decimals;
-      const char dropped = z[keep];
+      const char dropped = plain[keep];
       const bool more = keep + 1 < length;
-      const bool odd = ((z[keep - 1] - '0') & 1) != 0;
+      const bool odd = ((plain[keep - 1] - '0') & 1) != 0;
       length = keep;
       if (RoundsAway(rounding, pieces.negative, true,
                      dropped > '5' || (dropped == '5' && more),
                      dropped == '5' && !more, odd)) {
         int i = keep - 1;
-        for (; i >= 0 && z[i] == '9'; --i) z[i] = '0';
+        for (; i >= 0 && plain[i] == '9'; --i) plain[i] = '0';
         if (i >= 0) {
-          ++z[i];
+          ++plain[i];
         } else {
           *--begin = '1';
           ++integer_digits;
