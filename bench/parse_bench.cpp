@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -203,13 +204,59 @@ void Add(Table& table, const ValueSet<Value>& set, const Contender& contender,
       });
 }
 
+// Parse's refusal of an untrusted text must cost time in proportion to it:
+// a long number whose first group is too long, refused strictly.
+constexpr std::size_t kRefusedSizes[] = {100'000, 400'000, 1'000'000,
+                                         4'000'000};
+constexpr double kMostGrowthPerByte = 2.0;
+
+std::string RefusalName(std::size_t size) {
+  return "parse/refusal/" + std::to_string(size / 1000) + " KB";
+}
+
+void RegisterRefusals(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    const std::string name = RefusalName(text.size());
+    benchmark::RegisterBenchmark(
+        name.c_str(), [name, &text](benchmark::State& state) {
+          const double start = ThreadSeconds();
+          for (auto _ : state) {
+            try {
+              benchmark::DoNotOptimize(grouping::Parse<double>(text));
+              Mismatch("Parse", "a misplaced separator");
+            } catch (const std::invalid_argument& refusal) {
+              benchmark::DoNotOptimize(refusal.what());
+            }
+          }
+          const double seconds = ThreadSeconds() - start;
+          const auto bytes = state.iterations() *
+                             static_cast<std::int64_t>(text.size());
+          state.SetBytesProcessed(bytes);
+          Runs()[name].push_back({static_cast<std::int64_t>(state.iterations()),
+                                  1e9 * seconds / static_cast<double>(bytes)});
+        });
+  }
+}
+
+std::vector<std::string> RefusedTexts() {
+  std::vector<std::string> texts;
+  for (const std::size_t size : kRefusedSizes) {
+    std::string text = "1000";
+    while (text.size() + 4 <= size) text += ",000";
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 struct Registration {
   std::vector<ValueSet<std::uint64_t>> integers = IntegerSets();
   ValueSet<double> money = MoneySet();
+  std::vector<std::string> refused = RefusedTexts();
 
   Registration() {
     // Made first, so that they outlive this.
     Runs();
+    RegisterRefusals(refused);
     Tables().push_back({"std::uint64_t", {}, {}});
     Table& integer_table = Tables().back();
     for (const auto& set : integers) {
@@ -282,6 +329,20 @@ struct Registration {
           std::printf("\n");
         }
       }
+    }
+    std::printf(
+        "\nParse's refusal of a misplaced separator, ns per byte of the text "
+        "(median), against the shortest text's\n");
+    const double shortest = Median(RefusalName(refused.front().size()));
+    for (const std::string& text : refused) {
+      const double ns = Median(RefusalName(text.size()));
+      if (ns < 0 || shortest <= 0) continue;
+      const double growth = ns / shortest;
+      const bool met = growth <= kMostGrowthPerByte;
+      all_met &= met;
+      std::printf("%-14s %9zu bytes %8.2f ns/byte %10.3f ms %6.2f  <= %.2f %s\n",
+                  "refusal", text.size(), ns, ns * 1e-6 * static_cast<double>(text.size()),
+                  growth, kMostGrowthPerByte, met ? "met" : "MISSED");
     }
     std::printf("%s\n", all_met ? "every reading target met"
                                 : "some reading targets missed");

@@ -3,6 +3,7 @@
 // catches any read at or past `last`. Every number read must be what
 // std::from_chars reads from its digits without separators; every number
 // accepted strictly must have its separators where Grouped puts them.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -124,6 +125,21 @@ void Check(std::string_view text, const grouping::Style& style,
   if (reference.ptr != plain.data() + plain.size() ||
       reference.ec != result.ec || !SameValue(expected, value)) {
     Fail("not what std::from_chars reads from the plain digits", text);
+  }
+  {
+    std::string_view digits = number;
+    if (!digits.empty() && digits[0] == '-') digits.remove_prefix(1);
+    const std::string integer = Plain(
+        digits.substr(0, std::min(digits.size(), digits.find(style.point()))),
+        style);
+    const bool separated =
+        integer.size() != std::min(digits.size(), digits.find(style.point()));
+    if (separated && digits[0] == '0') {
+      Fail("a separator read after a leading zero", text);
+    }
+    if (separated && style.pattern() == grouping::Pattern::kNone) {
+      Fail("a separator read in a style that groups nothing", text);
+    }
   }
   if (leniency == grouping::Leniency::kStrict) {
     std::string_view digits = number;

@@ -307,6 +307,8 @@ void ExpectFloatMaxLengthsFitTheLongestTexts(const Style& style) {
       const auto result = grouping::FixedToChars(
           buffer.data(), buffer.data() + buffer.size(), value, decimals, style);
       ASSERT_EQ(result.ec, std::errc{}) << value << ", " << decimals;
+      EXPECT_EQ(std::string(buffer.data(), result.ptr),
+                grouping::Fixed(value, decimals, style));
       EXPECT_EQ(static_cast<std::size_t>(result.ptr - buffer.data()), size);
     }
     EXPECT_GE(grouping::MaxFixedLength<Float>(decimals, style), longest)
@@ -325,7 +327,11 @@ TEST(EntryPoints, MaxFloatLengthsFitTheLongestTexts) {
        {grouping::kEnglish, grouping::kGerman, grouping::kFrench,
         grouping::kSwiss, grouping::kIndian, grouping::kUnderscore,
         grouping::kPlain, kFourByteSeparator, kFourBytesIndian, kMinimumTwo,
-        kMinimumThreeIndian}) {
+        kMinimumThreeIndian,
+        // Groups of one behind wide separators: the longest texts of all.
+        Style{"\xe2\x80\xaf", ".", grouping::Grouping{1}},
+        Style{"\xf0\x9f\x98\x80", "\xf0\x9f\x99\x82", grouping::Grouping{1}},
+        Style{"\xe2\x80\x99", ",", grouping::Grouping{1, 2}}}) {
     ExpectFloatMaxLengthsFitTheLongestTexts<float>(style);
     ExpectFloatMaxLengthsFitTheLongestTexts<double>(style);
     ExpectFloatMaxLengthsFitTheLongestTexts<long double>(style);

@@ -31,6 +31,7 @@
 struct FmtFormat {
   using Error = fmt::format_error;
   static constexpr bool kMultiByteFill = true;
+  static constexpr bool kReads128BitArguments = true;
 
   template <class... Args>
   static std::string Format(fmt::format_string<Args...> format,

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "grouping/format_options.hpp"
+#include "grouping/detail/format_options.hpp"
 #include "grouping/styled.hpp"
 
 namespace format_cases {
@@ -487,6 +487,15 @@ TYPED_TEST_P(FormatCases, RefusesBadDynamicArguments) {
   });
   expect_refusal("no argument holds the width",
                  [] { return H::VFormat("{0:>{2}}", Styled(1234), 8); });
+  // A 128-bit width, where the host hands its value over.
+  const auto wide_width = static_cast<grouping::detail::Int128>(6);
+  if constexpr (H::kReads128BitArguments) {
+    EXPECT_EQ(H::VFormat("{:>{}}", Styled(1234), wide_width), " 1,234");
+  } else {
+    expect_refusal("the width's argument is not an integer", [&] {
+      return H::VFormat("{:>{}}", Styled(1234), wide_width);
+    });
+  }
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FormatCases, FillAlignAndWidth, MultiByteFills,

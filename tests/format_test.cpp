@@ -29,6 +29,12 @@ struct StdFormat {
 #else
   static constexpr bool kMultiByteFill = true;
 #endif
+  // libc++ hands a formatter a 128-bit argument only as an opaque handle.
+#if defined(_LIBCPP_VERSION)
+  static constexpr bool kReads128BitArguments = false;
+#else
+  static constexpr bool kReads128BitArguments = true;
+#endif
 
   template <class... Args>
   static std::string Format(std::format_string<Args...> format,

@@ -44,6 +44,9 @@ const Style kFours{",", ".", grouping::Grouping{4}};
 const Style kTwosThenThrees{"\xe2\x80\xaf", ".",
                             grouping::Grouping{2, 2, 2, 3}};
 const Style kOneGroup{"'", ".", grouping::Grouping{3, -1}};
+// A convention that groups nothing, with ',' as its point, as bg_BG's.
+const Style kNothingGrouped{".", ",", Pattern::kNone};
+const Style kTypedApostrophe{"'", "."};
 
 struct NamedStyle {
   const char* name;
@@ -392,9 +395,18 @@ const Reading kReadings[] = {
     {&grouping::kGerman, "1.234,5", false, 7, 1234.5, 7, 1234.5},
     {&kMinimumTwo, "12.345", true, 6, 12345, 6, 12345},
     {&kMinimumTwo, "1234", true, 4, 1234, 4, 1234},
-    // Leading zeros are digits where the separators go.
-    {&grouping::kEnglish, "0,001", true, 5, 1, 5, 1},
-    {&grouping::kEnglish, "0001,234", true, -1, 0, 8, 1234},
+    // Grouped writes no separator behind a leading zero: such a text is a
+    // decimal of another convention, refused in either mode.
+    {&grouping::kEnglish, "0,001", true, -1, 0, -1, 0},
+    {&grouping::kEnglish, "0001,234", true, -1, 0, -1, 0},
+    {&grouping::kEnglish, "0,250", true, -1, 0, -1, 0},
+    {&grouping::kEnglish, "0,25", false, -1, 0, -1, 0},
+    {&grouping::kEnglish, "-0,5", false, -1, 0, -1, 0},
+    {&grouping::kGerman, "0.500", false, -1, 0, -1, 0},
+    {&grouping::kIndian, "0,00,000", true, -1, 0, -1, 0},
+    {&grouping::kEnglish, "0.25", false, 4, 0.25, 4, 0.25},
+    {&grouping::kEnglish, "007", true, 3, 7, 3, 7},
+    {&grouping::kEnglish, "1,5", false, -1, 0, 3, 15},
     // Wrong first, middle and last groups; the wrong pattern or minimum.
     {&grouping::kEnglish, "1,23", true, -1, 0, 4, 123},
     {&grouping::kEnglish, "1234,567", true, -1, 0, 8, 1234567},
@@ -406,7 +418,10 @@ const Reading kReadings[] = {
     {&grouping::kIndian, "1,234,567", true, -1, 0, 9, 1234567},
     {&grouping::kGerman, "1.5", false, -1, 0, 3, 15},
     {&kMinimumTwo, "1.234", true, -1, 0, 5, 1234},
-    {&grouping::kPlain, "1,234", true, -1, 0, 5, 1234},
+    // A style that groups nothing reads no separator.
+    {&grouping::kPlain, "1,234", true, 1, 1, 1, 1},
+    {&kNothingGrouped, "1.5", false, 1, 1, 1, 1},
+    {&kNothingGrouped, "1234,5", false, 6, 1234.5, 6, 1234.5},
     {&kFours, "1,2345,6789", true, 11, 123456789, 11, 123456789},
     {&kFours, "123,456,789", true, -1, 0, 11, 123456789},
     {&kOneGroup, "1234567'890", true, 11, 1234567890, 11, 1234567890},
@@ -453,7 +468,11 @@ const Reading kReadings[] = {
      true, 1, 1, 7, 1234},
     {&grouping::kFrench, "12 34", true, 2, 12, 5, 1234},
     {&grouping::kEnglish, "1 234", true, 1, 1, 1, 1},
-    {&grouping::kSwiss, "1'234", true, 1, 1, 1, 1},
+    // Apostrophes: leniently, any of three for an apostrophe separator.
+    {&grouping::kSwiss, "1'234.5", false, 1, 1, 7, 1234.5},
+    {&grouping::kSwiss, "1\xca\xbc" "234", true, 1, 1, 6, 1234},
+    {&kTypedApostrophe, "1\xe2\x80\x99" "234", true, 1, 1, 7, 1234},
+    {&kTypedApostrophe, "1'234", true, 5, 1234, 5, 1234},
     // Not numbers people write, but std::from_chars reads them.
     {&grouping::kEnglish, "-Infinity", false, 9, -HUGE_VAL, 9, -HUGE_VAL},
     {&grouping::kEnglish, "INFINITE", false, 3, HUGE_VAL, 3, HUGE_VAL},
@@ -626,6 +645,28 @@ TEST(Reading, HalfwayBetweenTwoFloatsAndEitherSideOfIt) {
   }
 }
 
+// Strict reading counts the separators of texts of any length, beyond
+// INT_MAX digits too.
+TEST(Reading, CountsSeparatorsForAnyNumberOfDigits) {
+  using grouping::detail::SeparatorCountOf;
+  for (const auto& [name, style] : kStyles) {
+    for (const int digits : {1, 3, 4, 7, 64, 1000, 999999, INT_MAX - 1,
+                             INT_MAX}) {
+      EXPECT_EQ(SeparatorCountOf(*style, static_cast<std::size_t>(digits)),
+                static_cast<std::size_t>(style->SeparatorCount(digits)))
+          << name << ": " << digits;
+    }
+  }
+  const std::size_t huge = std::size_t{5000000000u};
+  EXPECT_EQ(SeparatorCountOf(grouping::kEnglish, huge), (huge - 1) / 3);
+  EXPECT_EQ(SeparatorCountOf(grouping::kIndian, huge), 1 + (huge - 4) / 2);
+  EXPECT_EQ(SeparatorCountOf(kMinimumTwo, huge), (huge - 1) / 3);
+  EXPECT_EQ(SeparatorCountOf(kFours, huge), (huge - 1) / 4);
+  EXPECT_EQ(SeparatorCountOf(kTwosThenThrees, huge), 3 + (huge - 7) / 3);
+  EXPECT_EQ(SeparatorCountOf(kOneGroup, huge), 1u);
+  EXPECT_EQ(SeparatorCountOf(grouping::kPlain, huge), 0u);
+}
+
 TEST(Reading, LongTextsAsTheStandardLibraryReadsThem) {
   std::mt19937_64 rng(8);
   auto digits = [&](std::size_t count) {
@@ -635,19 +676,24 @@ TEST(Reading, LongTextsAsTheStandardLibraryReadsThem) {
     }
     return text;
   };
+  // Integer digits from a nonzero one: a separator after a leading zero is
+  // refused.
+  auto integer_digits = [&](std::size_t count) {
+    return std::string(1, static_cast<char>('1' + rng() % 9)) +
+           digits(count - 1);
+  };
   std::vector<std::string> plains = {
       "1" + std::string(9999, '0'),                         // beyond double
       "0." + std::string(5000, '0') + digits(5000),         // below it
       "0." + std::string(300, '0') + "247" + digits(4000),  // subnormal
-      digits(300) + "." + digits(9700),
-      "-" + digits(308) + "." + digits(20),
-      std::string(10000, '0'),
+      integer_digits(300) + "." + digits(9700),
+      "-" + integer_digits(308) + "." + digits(20),
       "0." + std::string(10000, '0'),
       "1." + std::string(9000, '0') + "1",
   };
   for (int i = 0; i < 60; ++i) {
     const std::size_t integer = 1 + rng() % 400;
-    plains.push_back(digits(integer) + "." + digits(1 + rng() % 2000));
+    plains.push_back(integer_digits(integer) + "." + digits(1 + rng() % 2000));
   }
   for (const std::string& plain : plains) {
     ExpectStandardReading<double>(plain);
@@ -695,6 +741,35 @@ const Failure kFailures[] = {
      "grouping: \"300\": beyond the range of the type"},
     {"1e400", "double", &grouping::kEnglish, false,
      "grouping: \"1e400\": characters after the number at byte 1"},
+    // Not one number comes before out of range.
+    {"300 apples", "uint8", &grouping::kEnglish, false,
+     "grouping: \"300 apples\": characters after the number at byte 3"},
+    // Decimals of another convention.
+    {"0,250", "int", &grouping::kEnglish, false,
+     "grouping: \"0,250\": a separator after a leading zero at byte 1"},
+    {"-0.500", "double", &grouping::kGerman, false,
+     "grouping: \"-0.500\": a separator after a leading zero at byte 2"},
+    // After the fraction, a separator or a point is only more characters.
+    {"1,234.567,8", "double", &grouping::kEnglish, false,
+     "grouping: \"1,234.567,8\": characters after the number at byte 9"},
+    {"1.5.3", "double", &grouping::kEnglish, false,
+     "grouping: \"1.5.3\": characters after the number at byte 3"},
+    {"1.5.", "double", &grouping::kEnglish, false,
+     "grouping: \"1.5.\": characters after the number at byte 3"},
+    // No separator in a style that groups nothing.
+    {"1,234", "int", &grouping::kPlain, false,
+     "grouping: \"1,234\": characters after the number at byte 1"},
+    // The text quoted so that it cannot garble the message: control and
+    // reordering characters, bytes that are not UTF-8, quotes.
+    {"12\x1b[2J", "int", &grouping::kEnglish, false,
+     "grouping: \"12\\u{1b}[2J\": characters after the number at byte 2"},
+    {"1\xe2\x80\xae" "2", "int", &grouping::kEnglish, false,
+     "grouping: \"1\\u{202e}2\": characters after the number at byte 1"},
+    {"\xff\xe2\x82 1", "int", &grouping::kEnglish, false,
+     "grouping: \"\\xff\\xe2\\x82 1\": no number at byte 0"},
+    {"1\"\\\xe2\x80\xaf", "double", &grouping::kEnglish, false,
+     "grouping: \"1\\\"\\\\\xe2\x80\xaf\": characters after the number at byte "
+     "1"},
 };
 
 template <class Number>
@@ -722,14 +797,32 @@ TEST(Parse, SaysWhatIsWrongAndWhere) {
   EXPECT_THROW(Parse<double>(std::string(400, '9')), std::out_of_range);
   EXPECT_THROW(Parse<float>("0." + std::string(50, '0') + "1"),
                std::out_of_range);
-  // A long text is shown cut, with its length.
-  try {
-    Parse<int>(std::string(100, '1') + "x");
-  } catch (const std::out_of_range& error) {
-    EXPECT_NE(std::string(error.what()).find("...\" (101 bytes)"),
-              std::string::npos)
-        << error.what();
-  }
+  // A NUL does not end the message.
+  EXPECT_THROW(
+      try { Parse<int>(std::string("12\0x", 4)); } catch (
+          const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(),
+                     "grouping: \"12\\u{00}x\": characters after the number "
+                     "at byte 2");
+        throw;
+      },
+      std::invalid_argument);
+  // A long text is shown cut around the byte named, with its length.
+  const std::string head = std::string(40, '1');
+  const std::string tail = std::string(20, '2') + std::string(40, '3') + "x" +
+                           std::string(40, '4');
+  EXPECT_THROW(
+      try { Parse<int>(head + tail); } catch (
+          const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(),
+                     ("grouping: \"..." + std::string(30, '3') + "x" +
+                      std::string(29, '4') +
+                      "...\" (141 bytes): characters after the number at byte "
+                      "100")
+                         .c_str());
+        throw;
+      },
+      std::invalid_argument);
 }
 
 TEST(Parse, ReadsTheWholeText) {

@@ -17,7 +17,7 @@
 
 #include "child_process.hpp"
 #include "grouping/fixed.hpp"
-#include "grouping/long_double_text.hpp"
+#include "grouping/detail/long_double_text.hpp"
 
 namespace {
 

@@ -1,0 +1,529 @@
+// Floating-point conversions beyond parse.hpp's fast path, and Parse's
+// messages.
+//
+// A float or double of up to 19 digits goes to fast_float as its mantissa
+// and exponent, for the Eisel-Lemire step and whatever follows. Longer texts
+// are first brought down to at most kKeptDigits significant digits, a nonzero
+// digit standing for any nonzero digits dropped, and a decimal exponent, in a
+// buffer on the stack: a halfway point between two doubles has at most 767
+// significant digits, so the rounding cannot change. Long doubles go through
+// the standard library's reader on the plain text, or strtold_l in the C
+// locale where the standard library has none.
+#include "grouping/parse.hpp"
+
+#include <fast_float/fast_float.h>
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace grouping {
+namespace detail {
+namespace {
+
+// mantissa * 10^-decimals through fast_float, from a short text.
+template <class Float>
+Float FromMantissa(std::uint64_t mantissa, std::size_t decimals) noexcept {
+  char text[48];
+  char* end = std::to_chars(text, text + 24, mantissa).ptr;
+  *end++ = 'e';
+  *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, decimals).ptr;
+  Float value = 0;
+  fast_float::from_chars(text, end, value);
+  return value;
+}
+
+// The most significant digits kept, beyond the 767 that can matter.
+constexpr std::size_t kKeptDigits = 800;
+
+// The digits between `begin` and `end` (separators and the point skipped),
+// brought down to kKeptDigits and an exponent; `fraction` is where the
+// fraction digits begin, or nullptr. Returns the text's end, or nullptr when
+// every digit is 0.
+char* Normalise(const char* begin, const char* integer_end,
+                const char* fraction, const char* end,
+                char (&buffer)[kKeptDigits + 32]) noexcept {
+  std::size_t kept = 0;
+  bool started = false;
+  bool sticky = false;
+  std::int64_t exponent = 0;
+  for (const char* text = begin; text != integer_end; ++text) {
+    const char c = *text;
+    if (!IsAsciiDigit(c) || (!started && c == '0')) continue;
+    started = true;
+    if (kept < kKeptDigits) {
+      buffer[kept++] = c;
+    } else {
+      sticky |= c != '0';
+      ++exponent;
+    }
+  }
+  if (fraction != nullptr) {
+    for (const char* text = fraction; text != end; ++text) {
+      const char c = *text;
+      if (!started && c == '0') {
+        --exponent;
+        continue;
+      }
+      started = true;
+      if (kept < kKeptDigits) {
+        buffer[kept++] = c;
+        --exponent;
+      } else {
+        sticky |= c != '0';
+      }
+    }
+  }
+  if (!started) return nullptr;
+  if (sticky) {
+    buffer[kept++] = '1';
+    --exponent;
+  }
+  buffer[kept++] = 'e';
+  return std::to_chars(buffer + kept, buffer + sizeof buffer, exponent).ptr;
+}
+
+bool EqualsIgnoringCase(const char* text, const char* last,
+                        std::string_view lower) noexcept {
+  if (static_cast<std::size_t>(last - text) < lower.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+// inf, infinity, nan or nan(chars) at `text`, after the sign if any.
+template <class Float>
+std::from_chars_result ReadInfinityOrNaN(const char* first, const char* text,
+                                         const char* last, bool negative,
+                                         Float& value) noexcept {
+  if (EqualsIgnoringCase(text, last, "inf")) {
+    const char* end =
+        text + (EqualsIgnoringCase(text, last, "infinity") ? 8 : 3);
+    value = negative ? -std::numeric_limits<Float>::infinity()
+                     : std::numeric_limits<Float>::infinity();
+    return {end, std::errc{}};
+  }
+  if (EqualsIgnoringCase(text, last, "nan")) {
+    const char* end = text + 3;
+    if (end != last && *end == '(') {
+      const char* close = end + 1;
+      while (close != last && (IsAsciiDigit(*close) || *close == '_' ||
+                               (*close >= 'a' && *close <= 'z') ||
+                               (*close >= 'A' && *close <= 'Z'))) {
+        ++close;
+      }
+      if (close != last && *close == ')') end = close + 1;
+    }
+    value = std::copysign(std::numeric_limits<Float>::quiet_NaN(),
+                          negative ? Float(-1) : Float(1));
+    return {end, std::errc{}};
+  }
+  return {first, std::errc::invalid_argument};
+}
+
+template <class Float>
+std::from_chars_result Convert(const FloatDigits& number,
+                               Float& value) noexcept {
+  Float magnitude = 0;
+  bool zero = false;
+  if (number.count <= 19) {
+    zero = number.mantissa == 0;
+    magnitude = FromMantissa<Float>(number.mantissa, number.decimals);
+  } else {
+    char buffer[kKeptDigits + 32];
+    const char* const end = Normalise(number.digits, number.integer_end,
+                                      number.fraction, number.end, buffer);
+    zero = end == nullptr;
+    if (!zero) fast_float::from_chars(buffer, end, magnitude);
+  }
+  // As std::from_chars decides: beyond the largest finite value, or a
+  // nonzero number that rounds to zero.
+  if (std::isinf(magnitude) || (magnitude == 0 && !zero)) {
+    return {number.end, std::errc::result_out_of_range};
+  }
+  value = number.negative ? -magnitude : magnitude;
+  return {number.end, std::errc{}};
+}
+
+#if !defined(__cpp_lib_to_chars)
+locale_t CLocale() noexcept {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return locale;
+}
+#endif
+
+// The plain text of a long double: its digits without separators, '.' as
+// the point.
+bool ReadLongDouble(const FloatDigits& parts, long double& value) noexcept {
+  std::string plain;
+  try {
+    plain.reserve(static_cast<std::size_t>(parts.end - parts.digits) + 2);
+    if (parts.negative) plain += '-';
+    for (const char* text = parts.digits; text != parts.integer_end; ++text) {
+      if (IsAsciiDigit(*text)) plain += *text;
+    }
+    if (parts.fraction != nullptr) {
+      plain += '.';
+      plain.append(parts.fraction, parts.end);
+    }
+  } catch (...) {
+    return false;
+  }
+#if defined(__cpp_lib_to_chars)
+  long double read = 0;
+  const auto converted =
+      std::from_chars(plain.data(), plain.data() + plain.size(), read);
+  if (converted.ec != std::errc{}) return false;
+  value = read;
+  return true;
+#else
+  const locale_t locale = CLocale();
+  if (locale == locale_t{}) return false;
+  const int saved = errno;
+  errno = 0;
+  const long double read = strtold_l(plain.c_str(), nullptr, locale);
+  const bool in_range = errno != ERANGE;
+  errno = saved;
+  if (in_range) value = read;
+  return in_range;
+#endif
+}
+
+}  // namespace
+
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     float& value) noexcept {
+  return Convert(number, value);
+}
+
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     double& value) noexcept {
+  return Convert(number, value);
+}
+
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     long double& value) noexcept {
+  if (!ReadLongDouble(number, value)) {
+    return {number.end, std::errc::result_out_of_range};
+  }
+  return {number.end, std::errc{}};
+}
+
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   float& value) noexcept {
+  return ReadInfinityOrNaN(first, text, last, negative, value);
+}
+
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   double& value) noexcept {
+  return ReadInfinityOrNaN(first, text, last, negative, value);
+}
+
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   long double& value) noexcept {
+  return ReadInfinityOrNaN(first, text, last, negative, value);
+}
+
+namespace {
+
+// Whether a character would garble the message it is quoted in: a control
+// character, or one that reorders the text around it.
+bool Garbles(char32_t code) noexcept {
+  return code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x061c ||
+         code == 0x200e || code == 0x200f ||
+         (code >= 0x202a && code <= 0x202e) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
+// The size of the well-formed UTF-8 character at `text[at]`, and its code;
+// 0 when the bytes there are not one.
+std::size_t CharacterAt(std::string_view text, std::size_t at,
+                        char32_t& code) noexcept {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t size = 0;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    size = 2;
+    code = lead & 0x1fu;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    size = 3;
+    code = lead & 0x0fu;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    size = 4;
+    code = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < size) return 0;
+  for (std::size_t i = 1; i < size; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xc0u) != 0x80u) return 0;
+    code = (code << 6) | (next & 0x3fu);
+  }
+  const bool overlong =
+      (size == 3 && code < 0x800) || (size == 4 && code < 0x10000);
+  if (overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
+    return 0;
+  }
+  return size;
+}
+
+void AppendHex(std::string& out, const char* prefix, char32_t value,
+               int digits) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += prefix;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+    out += kHex[(value >> shift) & 0xfu];
+  }
+}
+
+// [begin, end) of `text` as a message shows it: a control or reordering
+// character as \u{...}, a byte that is not UTF-8 as \xNN, '"' and '\' behind
+// a backslash; everything else as it is.
+void AppendEscaped(std::string& out, std::string_view text, std::size_t begin,
+                   std::size_t end) {
+  for (std::size_t at = begin; at < end;) {
+    char32_t code = 0;
+    const std::size_t size = CharacterAt(text, at, code);
+    if (size == 0 || at + size > end) {
+      AppendHex(out, "\\x", static_cast<unsigned char>(text[at]), 2);
+      ++at;
+      continue;
+    }
+    if (Garbles(code)) {
+      AppendHex(out, "\\u{", code, code > 0xff ? 4 : 2);
+      out += '}';
+    } else if (code == '"' || code == '\\') {
+      out += '\\';
+      out += static_cast<char>(code);
+    } else {
+      out.append(text, at, size);
+    }
+    at += size;
+  }
+}
+
+bool IsContinuationByte(char c) noexcept {
+  return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// The text as a message shows it, quoted and escaped: whole when short,
+// else a stretch around byte `around`, with "..." where it is cut.
+std::string Quoted(std::string_view text, std::size_t around) {
+  constexpr std::size_t kShown = 60;
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  if (text.size() > kShown + 6) {
+    around = std::min(around, text.size());
+    begin = around > kShown / 2 ? around - kShown / 2 : 0;
+    end = std::min(text.size(), begin + kShown);
+    begin = end - kShown;
+    // Cut between characters where the bytes are UTF-8.
+    for (int i = 0; i < 3 && begin > 0 && IsContinuationByte(text[begin]);
+         ++i) {
+      --begin;
+    }
+    for (int i = 0; i < 3 && end < text.size() && IsContinuationByte(text[end]);
+         ++i) {
+      ++end;
+    }
+  }
+  std::string out = "\"";
+  if (begin > 0) out += "...";
+  AppendEscaped(out, text, begin, end);
+  if (end < text.size()) out += "...";
+  out += '"';
+  if (begin > 0 || end < text.size()) {
+    out += " (" + std::to_string(text.size()) + " bytes)";
+  }
+  return out;
+}
+
+[[noreturn]] void Throw(std::string_view text, const std::string& what,
+                        std::size_t byte) {
+  throw std::invalid_argument("grouping: " + Quoted(text, byte) + ": " + what +
+                              " at byte " + std::to_string(byte));
+}
+
+// The size of a separator at `text[at]` that this reading takes, a digit
+// after it or not: the style's, or in lenient reading a look-alike of it.
+std::size_t SeparatorSizeAt(std::string_view text, std::size_t at,
+                            const Style& style, Leniency leniency) noexcept {
+  const std::string_view rest = text.substr(at);
+  if (rest.substr(0, style.separator().size()) == style.separator()) {
+    return style.separator().size();
+  }
+  if (leniency == Leniency::kLenient) {
+    const LookAlikes family = LookAlikesOf(style.separator());
+    for (const std::string_view* other = family.begin; other != family.end;
+         ++other) {
+      if (*other != style.point() && rest.substr(0, other->size()) == *other) {
+        return other->size();
+      }
+    }
+  }
+  return 0;
+}
+
+bool DigitAt(std::string_view text, std::size_t at) noexcept {
+  return at < text.size() && IsAsciiDigit(text[at]);
+}
+
+// The end of the integer digits that start at `begin`, their separators
+// included, and the byte of the first separator (text.size() when none).
+std::size_t EndOfIntegerDigits(std::string_view text, std::size_t begin,
+                               const Style& style, Leniency leniency,
+                               std::size_t& first_separator) noexcept {
+  first_separator = text.size();
+  std::size_t at = begin;
+  while (at < text.size()) {
+    if (IsAsciiDigit(text[at])) {
+      ++at;
+      continue;
+    }
+    const std::size_t size = style.groups()
+                                 ? SeparatorSizeAt(text, at, style, leniency)
+                                 : 0;
+    if (size == 0 || !DigitAt(text, at + size)) break;
+    if (first_separator == text.size()) first_separator = at;
+    at += size;
+  }
+  return at;
+}
+
+// Where a strictly read number's separators go wrong: the first one out of
+// place, else the first one missing. One walk from the right, beside the
+// places Grouped puts separators, so that a text of any length costs time in
+// proportion to it.
+[[noreturn]] void ThrowMisplacedSeparator(std::string_view text,
+                                          std::size_t begin,
+                                          const Style& style) {
+  const std::size_t separator_size = style.separator().size();
+  std::size_t unused = 0;
+  const std::size_t end =
+      EndOfIntegerDigits(text, begin, style, Leniency::kStrict, unused);
+  std::size_t digits = 0;
+  for (std::size_t at = begin; at < end; ++at) {
+    digits += IsAsciiDigit(text[at]) ? 1 : 0;
+  }
+  const std::size_t count = SeparatorCountOf(style, digits);
+  // The next place from the right where a separator belongs, as the count
+  // of digits to its right.
+  std::size_t place_index = 0;
+  std::size_t place =
+      count > 0 ? static_cast<std::size_t>(GroupSizeOf(style, 0)) : 0;
+  const auto next_place = [&] {
+    ++place_index;
+    place = place_index < count
+                ? place + static_cast<std::size_t>(GroupSizeOf(style, place_index))
+                : 0;
+  };
+  std::size_t out_of_place = text.size();
+  std::size_t missing = text.size();
+  bool expected_here = false;  // a separator belongs left of `at`
+  std::size_t right = 0;       // digits right of `at`
+  for (std::size_t at = end; at > begin;) {
+    if (IsAsciiDigit(text[at - 1])) {
+      if (expected_here) {
+        missing = at;
+        expected_here = false;
+        next_place();
+      }
+      --at;
+      ++right;
+      expected_here = place != 0 && right == place;
+    } else {
+      at -= separator_size;  // within the digits, only separators are not
+      if (expected_here) {
+        expected_here = false;
+        next_place();
+      } else {
+        out_of_place = at;
+      }
+    }
+  }
+  if (out_of_place != text.size()) {
+    Throw(text, "a separator out of place", out_of_place);
+  }
+  if (missing != text.size()) Throw(text, "a separator missing", missing);
+  Throw(text, "a separator out of place", begin);
+}
+
+// What is wrong at byte `at`, where a number that was read ends.
+[[noreturn]] void ThrowAfterNumber(std::string_view text, std::size_t at,
+                                   const Style& style, Leniency leniency,
+                                   bool integer_type) {
+  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  // A floating-point number's fraction ends with no separator or point to
+  // read: what follows it is only more characters.
+  const bool after_fraction =
+      !integer_type &&
+      text.substr(sign, at - sign).find(style.point()) != std::string_view::npos;
+  if (!after_fraction) {
+    // A style that groups nothing has no separator to read.
+    const std::size_t separator =
+        style.groups() ? SeparatorSizeAt(text, at, style, leniency)
+                               : 0;
+    if (separator != 0 && !DigitAt(text, at + separator)) {
+      Throw(text, "a separator without a digit after it", at);
+    }
+    if (text.substr(at, style.point().size()) == style.point()) {
+      if (integer_type) Throw(text, "a point in an integer", at);
+      if (!DigitAt(text, at + style.point().size())) {
+        Throw(text, "a point without a digit after it", at);
+      }
+    }
+  }
+  Throw(text, "characters after the number", at);
+}
+
+}  // namespace
+
+void ThrowParseError(std::string_view text, const Style& style,
+                     Leniency leniency, std::from_chars_result result,
+                     bool integer_type, bool unsigned_type) {
+  const auto at = static_cast<std::size_t>(result.ptr - text.data());
+  if (result.ec == std::errc::result_out_of_range) {
+    // A text that is not one number is refused as such, whatever its size.
+    if (at != text.size()) {
+      ThrowAfterNumber(text, at, style, leniency, integer_type);
+    }
+    throw std::out_of_range("grouping: " + Quoted(text, 0) +
+                            ": beyond the range of the type");
+  }
+  if (result.ec == std::errc::invalid_argument) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (sign == 1 && unsigned_type) {
+      Throw(text, "a minus sign for an unsigned type", 0);
+    }
+    if (sign == text.size() || !IsAsciiDigit(text[sign])) {
+      Throw(text, "no number", 0);
+    }
+    std::size_t first_separator = text.size();
+    EndOfIntegerDigits(text, sign, style, leniency, first_separator);
+    if (text[sign] == '0' && first_separator != text.size()) {
+      Throw(text, "a separator after a leading zero", first_separator);
+    }
+    ThrowMisplacedSeparator(text, sign, style);
+  }
+  ThrowAfterNumber(text, at, style, leniency, integer_type);
+}
+
+}  // namespace detail
+}  // namespace grouping
