@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -300,8 +301,16 @@ TEST_F(RoundingDecimalOracle, Floats) {
   Check(cases);
 }
 
+// Whether std::to_chars writes a long double's own digits: libc++'s narrows
+// it to a double.
+#if defined(_LIBCPP_VERSION) && LDBL_MANT_DIG > DBL_MANT_DIG
+constexpr bool kExactLongDoubleToChars = false;
+#else
+constexpr bool kExactLongDoubleToChars = true;
+#endif
+
 TEST_F(RoundingDecimalOracle, LongDoubles) {
-  if (!grouping::detail::kExactLongDoubleToChars) {
+  if (!kExactLongDoubleToChars) {
     GTEST_SKIP() << "this std::to_chars writes a long double as a double";
   }
   std::vector<Case<long double>> cases;
