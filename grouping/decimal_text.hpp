@@ -563,6 +563,101 @@ struct LongFractionText {
   }
 };
 
+// The digits of `value` < 10^8 as EightDigits has them, each byte 0 to 9.
+GROUPING_ALWAYS_INLINE std::uint64_t EightDigitValues(
+    std::uint64_t value) noexcept {
+  return EightDigits(value) - 0x3030303030303030;
+}
+
+// The text of the shortest digits when they come untrimmed
+// (ShortestDecimalUntrimmed), in the styles LongFractionText serves: made
+// in one pass, with the trailing zeros found in the fraction's digit bytes
+// rather than by dividing by ten. The integer part is five groups behind
+// their separators, in three little-endian words that end 16, 8 and 0 bytes
+// before the point; each is stored at its place, or, where the text starts
+// after that place, at the text's start shifted by as many bytes (the bytes
+// it then puts past its own are stored over by the next word, or by the
+// point and the fraction). The fraction is 17 digits, the fraction digits
+// scaled up to 17 places (or, below 10^-17, the significand behind up to
+// eight zeros); its length is where its last nonzero digit is.
+struct UntrimmedFractionText {
+  static constexpr std::size_t kMaxLength = LongFractionText::kMaxLength;
+
+  // A sign, 19 bytes of groups, the point, eight zeros and 17 digits.
+  char bytes[1 + 19 + 1 + 8 + 17];
+  std::size_t length;
+
+  // `fraction` < 10^places, the fraction digits' first `places` (at most
+  // 17) of `decimals` (at most kLongTextDecimals, and places + 8);
+  // `whole` < 10^15 of `digits` digits, a separator before every group of
+  // three. The text starts at bytes.
+  GROUPING_ALWAYS_INLINE void Make(bool negative, std::uint64_t whole,
+                                   int digits, std::uint64_t fraction,
+                                   int places, int decimals,
+                                   const Style& style) noexcept {
+    const auto integer_length =
+        static_cast<std::ptrdiff_t>(digits + (digits - 1) / 3);
+    bytes[0] = '-';
+    char* const start = bytes + (negative ? 1 : 0);
+    char* const point = start + integer_length;
+    const std::uint64_t top = whole / 1000000000000u;
+    const std::uint64_t low12 = whole - top * 1000000000000u;
+    const std::uint64_t high = low12 / 1000000;
+    const std::uint64_t low = low12 - high * 1000000;
+    const std::uint64_t group3 = high / 1000;
+    const std::uint64_t group1 = low / 1000;
+    const auto separator = static_cast<unsigned char>(style.separator()[0]);
+    const std::uint64_t separators = separator * std::uint64_t{0x100000001};
+    const std::uint64_t words[3] = {
+        std::uint64_t{kGroupWords.words[top] | separator} << 32,
+        (kGroupWords.words[group3] |
+         std::uint64_t{kGroupWords.words[high - group3 * 1000]} << 32) |
+            separators,
+        (kGroupWords.words[group1] |
+         std::uint64_t{kGroupWords.words[low - group1 * 1000]} << 32) |
+            separators};
+    GROUPING_UNROLL
+    for (int i = 0; i < 3; ++i) {
+      const std::ptrdiff_t offset = 24 - 8 * i;
+      const std::uint64_t word = ChooseIfAtLeast(
+          integer_length, offset, words[i],
+          words[i] >> ((8 * (offset - integer_length)) & 63));
+      std::memcpy(ChooseIfAtLeast(integer_length, offset, point - offset, start),
+                  &word, 8);
+    }
+    *point = style.point()[0];
+    std::memset(point + 1, '0', 8);
+    const int zeros = decimals - places;
+    const std::uint64_t block = fraction * kPowersOf10[17 - places];
+    const std::uint64_t first = block / 10000000000000000u;
+    const std::uint64_t rest = block - first * 10000000000000000u;
+    const std::uint64_t middle = rest / 100000000;
+    const std::uint64_t middle_digits = EightDigitValues(middle);
+    const std::uint64_t last_digits =
+        EightDigitValues(rest - middle * 100000000);
+    char* const digits_at = point + 1 + zeros;
+    digits_at[0] = static_cast<char>('0' + first);
+    const std::uint64_t middle_text = middle_digits + 0x3030303030303030;
+    const std::uint64_t last_text = last_digits + 0x3030303030303030;
+    std::memcpy(digits_at + 1, &middle_text, 8);
+    std::memcpy(digits_at + 9, &last_text, 8);
+    // Digit i of a word is its byte i: the last nonzero one is the highest.
+    const auto through = [](std::uint64_t word, std::uint64_t before) {
+      return before + 1 +
+             static_cast<std::uint64_t>((63 ^ __builtin_clzll(word | 1)) >> 3);
+    };
+    const std::uint64_t significant =
+        Choose(last_digits != 0, through(last_digits, 9),
+               Choose(middle_digits != 0, through(middle_digits, 1),
+                      std::uint64_t{first != 0 ? 1u : 0u}));
+    const auto fraction_length = static_cast<std::size_t>(
+        Choose(significant != 0,
+               static_cast<std::uint64_t>(zeros) + significant + 1,
+               std::uint64_t{0}));
+    length = static_cast<std::size_t>(point - bytes) + fraction_length;
+  }
+};
+
 // Copies `size` bytes, 1 to kMaxSize (at most 64), with two overlapping
 // stores of the widest size that fits: a few branches instead of a call.
 template <std::size_t kMaxSize>

@@ -200,27 +200,41 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
     char* first, char* last, Float value, const Style& style) noexcept {
   const BinaryFloat parts = Decompose(value);
   if (GROUPING_LIKELY(parts.finite && parts.significand != 0)) {
-    const DecimalDigits shortest = ShortestDecimal(std::fabs(value));
-    const int decimals = -shortest.exponent;
-    if (GROUPING_LIKELY(decimals >= 0 && decimals <= kLongTextDecimals)) {
-      // More decimals than a significand has digits: all of it is fraction.
-      const bool has_whole = decimals <= kMaxDivisorDigits;
-      const std::uint64_t whole =
-          has_whole ? DividePowerOf10(shortest.significand, decimals) : 0;
-      const std::uint64_t fraction =
-          has_whole ? shortest.significand - whole * kPowersOf10[decimals]
-                    : shortest.significand;
+    const DecimalDigits shortest = ShortestDecimalUntrimmed(std::fabs(value));
+    // A value of 2^0 or more units is a whole number, and std::to_chars
+    // writes it whole: its digits when they are the shortest, its exact
+    // integer where the shortest would end in zeros before the point (for
+    // a float from 2^24 on). Chosen without a jump, since among the floats
+    // of a few decades that is a coin toss. Below, the shortest digits have
+    // decimals: 2^q < 1 puts 10^-1 or less on their last digit.
+    const bool whole_number = parts.exponent >= 0;
+    const int decimals = whole_number ? 0 : -shortest.exponent;
+    // Past 2^20 units a float's integer is 10^15 or more, and so is any
+    // whole double's (2^52 and up).
+    constexpr int kMaxWholeExponent =
+        std::is_same<Float, float>::value ? 20 : -1;
+    if (GROUPING_LIKELY(parts.exponent <= kMaxWholeExponent &&
+                        decimals <= kLongTextDecimals)) {
+      const std::uint64_t significand = Choose(
+          whole_number, parts.significand << (parts.exponent & 63),
+          shortest.significand);
+      // The significand is below 10^17: with more decimals than that, all
+      // of it is fraction, behind zeros.
+      const int places = decimals < 17 ? decimals : 17;
+      const std::uint64_t whole = DividePowerOf10(significand, places);
+      const std::uint64_t fraction = significand - whole * kPowersOf10[places];
       const int digits = DigitCount(whole);
       const int separators = style.SeparatorCount(digits);
       if (GROUPING_LIKELY(FitsGroupsOfThree(whole, digits, separators, style,
                                             kLongTextLimit))) {
-        LongFractionText text;
-        text.Make(parts.negative, whole, digits, separators, fraction,
-                  decimals, style);
+        UntrimmedFractionText text;
+        text.Make(parts.negative, whole, digits, fraction, places, decimals,
+                  style);
         if (static_cast<std::size_t>(last - first) < text.length) {
           return {last, std::errc::value_too_large};
         }
-        CopyText<LongFractionText::kMaxLength>(first, text.begin, text.length);
+        CopyText<UntrimmedFractionText::kMaxLength>(first, text.bytes,
+                                                    text.length);
         return {first + text.length, std::errc{}};
       }
     }
