@@ -570,36 +570,79 @@ GROUPING_ALWAYS_INLINE std::uint64_t EightDigitValues(
 }
 
 // The text of the shortest digits when they come untrimmed
-// (ShortestDecimalUntrimmed), in the styles LongFractionText serves: made
-// in one pass, with the trailing zeros found in the fraction's digit bytes
-// rather than by dividing by ten. The integer part is five groups behind
-// their separators, in three little-endian words that end 16, 8 and 0 bytes
-// before the point; each is stored at its place, or, where the text starts
-// after that place, at the text's start shifted by as many bytes (the bytes
-// it then puts past its own are stored over by the next word, or by the
-// point and the fraction). The fraction is 17 digits, the fraction digits
-// scaled up to 17 places (or, below 10^-17, the significand behind up to
-// eight zeros); its length is where its last nonzero digit is.
-struct UntrimmedFractionText {
+// (ShortestDecimalUntrimmed), in the styles LongFractionText serves, made in
+// one pass with every store at a fixed place but one. The point sits at a
+// fixed byte. The significand's 17 digits, leading zeros and all, are
+// stored so that they end where the fraction ends (behind eight zeros for
+// more than 17 decimals); the integer part is then stored over those in
+// front of the point, as its five groups behind their separators in three
+// little-endian words that end 16, 8 and 0 bytes before the point, and the
+// text starts where its digits do. The trailing zeros are counted in the
+// significand's digit bytes, so that the length waits only for those, and
+// the integer part, the value's integer, not for any division of the
+// significand.
+class UntrimmedFractionText {
+ public:
   static constexpr std::size_t kMaxLength = LongFractionText::kMaxLength;
+  // Room for the three words in front of the point.
+  static constexpr std::size_t kPoint = 24;
 
-  // A sign, 19 bytes of groups, the point, eight zeros and 17 digits.
-  char bytes[1 + 19 + 1 + 8 + 17];
+  char bytes[kPoint + 1 + kLongTextDecimals];
+  const char* begin;
   std::size_t length;
 
-  // `fraction` < 10^places, the fraction digits' first `places` (at most
-  // 17) of `decimals` (at most kLongTextDecimals, and places + 8);
+  // value == significand * 10^-decimals, untrimmed, with its integer
   // `whole` < 10^15 of `digits` digits, a separator before every group of
-  // three. The text starts at bytes.
+  // three; significand < 10^17 and decimals <= kLongTextDecimals. (A whole
+  // number may come as decimals 0 and any significand.)
   GROUPING_ALWAYS_INLINE void Make(bool negative, std::uint64_t whole,
-                                   int digits, std::uint64_t fraction,
-                                   int places, int decimals,
-                                   const Style& style) noexcept {
-    const auto integer_length =
-        static_cast<std::ptrdiff_t>(digits + (digits - 1) / 3);
-    bytes[0] = '-';
-    char* const start = bytes + (negative ? 1 : 0);
-    char* const point = start + integer_length;
+                                   int digits, std::uint64_t significand,
+                                   int decimals, const Style& style) noexcept {
+    const std::uint64_t trailing_zeros =
+        Store(negative, whole, digits, significand, decimals, style);
+    const auto fraction_digits =
+        static_cast<std::int64_t>(decimals) -
+        static_cast<std::int64_t>(trailing_zeros);
+    length = static_cast<std::size_t>(bytes + kPoint - begin) +
+             static_cast<std::size_t>(Choose(fraction_digits > 0,
+                                             fraction_digits + 1,
+                                             std::int64_t{0}));
+  }
+
+  // The same with every one of the decimals, zeros and all: a fixed-point
+  // text, `scaled` / 10^decimals rounded already (scaled < 10^17).
+  GROUPING_ALWAYS_INLINE void MakeFixed(bool negative, std::uint64_t whole,
+                                        int digits, std::uint64_t scaled,
+                                        int decimals,
+                                        const Style& style) noexcept {
+    Store(negative, whole, digits, scaled, decimals, style);
+    length = static_cast<std::size_t>(bytes + kPoint - begin) +
+             (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
+  }
+
+ private:
+  // Stores the text; returns how many zeros the significand's 17 digits
+  // end in.
+  GROUPING_ALWAYS_INLINE std::uint64_t Store(bool negative,
+                                             std::uint64_t whole, int digits,
+                                             std::uint64_t significand,
+                                             int decimals,
+                                             const Style& style) noexcept {
+    char* const point = bytes + kPoint;
+    std::memset(point + 1, '0', 8);
+    const std::uint64_t first = significand / 10000000000000000u;
+    const std::uint64_t rest = significand - first * 10000000000000000u;
+    const std::uint64_t middle = rest / 100000000;
+    const std::uint64_t middle_digits = EightDigitValues(middle);
+    const std::uint64_t last_digits =
+        EightDigitValues(rest - middle * 100000000);
+    char* const digits_at = point + 1 + decimals - 17;
+    digits_at[0] = static_cast<char>('0' + first);
+    const std::uint64_t middle_text = middle_digits + 0x3030303030303030;
+    const std::uint64_t last_text = last_digits + 0x3030303030303030;
+    std::memcpy(digits_at + 1, &middle_text, 8);
+    std::memcpy(digits_at + 9, &last_text, 8);
+
     const std::uint64_t top = whole / 1000000000000u;
     const std::uint64_t low12 = whole - top * 1000000000000u;
     const std::uint64_t high = low12 / 1000000;
@@ -608,53 +651,34 @@ struct UntrimmedFractionText {
     const std::uint64_t group1 = low / 1000;
     const auto separator = static_cast<unsigned char>(style.separator()[0]);
     const std::uint64_t separators = separator * std::uint64_t{0x100000001};
-    const std::uint64_t words[3] = {
-        std::uint64_t{kGroupWords.words[top] | separator} << 32,
+    const std::uint64_t head =
+        std::uint64_t{kGroupWords.words[top] | separator} << 32;
+    const std::uint64_t middle_groups =
         (kGroupWords.words[group3] |
          std::uint64_t{kGroupWords.words[high - group3 * 1000]} << 32) |
-            separators,
+        separators;
+    const std::uint64_t last_groups =
         (kGroupWords.words[group1] |
          std::uint64_t{kGroupWords.words[low - group1 * 1000]} << 32) |
-            separators};
-    GROUPING_UNROLL
-    for (int i = 0; i < 3; ++i) {
-      const std::ptrdiff_t offset = 24 - 8 * i;
-      const std::uint64_t word = ChooseIfAtLeast(
-          integer_length, offset, words[i],
-          words[i] >> ((8 * (offset - integer_length)) & 63));
-      std::memcpy(ChooseIfAtLeast(integer_length, offset, point - offset, start),
-                  &word, 8);
-    }
+        separators;
+    std::memcpy(point - 24, &head, 8);
+    std::memcpy(point - 16, &middle_groups, 8);
+    std::memcpy(point - 8, &last_groups, 8);
     *point = style.point()[0];
-    std::memset(point + 1, '0', 8);
-    const int zeros = decimals - places;
-    const std::uint64_t block = fraction * kPowersOf10[17 - places];
-    const std::uint64_t first = block / 10000000000000000u;
-    const std::uint64_t rest = block - first * 10000000000000000u;
-    const std::uint64_t middle = rest / 100000000;
-    const std::uint64_t middle_digits = EightDigitValues(middle);
-    const std::uint64_t last_digits =
-        EightDigitValues(rest - middle * 100000000);
-    char* const digits_at = point + 1 + zeros;
-    digits_at[0] = static_cast<char>('0' + first);
-    const std::uint64_t middle_text = middle_digits + 0x3030303030303030;
-    const std::uint64_t last_text = last_digits + 0x3030303030303030;
-    std::memcpy(digits_at + 1, &middle_text, 8);
-    std::memcpy(digits_at + 9, &last_text, 8);
-    // Digit i of a word is its byte i: the last nonzero one is the highest.
-    const auto through = [](std::uint64_t word, std::uint64_t before) {
-      return before + 1 +
-             static_cast<std::uint64_t>((63 ^ __builtin_clzll(word | 1)) >> 3);
+    const auto integer_length =
+        static_cast<std::size_t>(digits + (digits - 1) / 3);
+    char* const start = point - integer_length;
+    start[-1] = '-';
+    begin = start - (negative ? 1 : 0);
+
+    // Digit i of a word is its byte i, so its trailing zeros are its
+    // highest zero bytes.
+    const auto zero_bytes = [](std::uint64_t word) {
+      return static_cast<std::uint64_t>(__builtin_clzll(word | 1) >> 3);
     };
-    const std::uint64_t significant =
-        Choose(last_digits != 0, through(last_digits, 9),
-               Choose(middle_digits != 0, through(middle_digits, 1),
-                      std::uint64_t{first != 0 ? 1u : 0u}));
-    const auto fraction_length = static_cast<std::size_t>(
-        Choose(significant != 0,
-               static_cast<std::uint64_t>(zeros) + significant + 1,
-               std::uint64_t{0}));
-    length = static_cast<std::size_t>(point - bytes) + fraction_length;
+    return Choose(last_digits != 0, zero_bytes(last_digits),
+                  Choose(middle_digits != 0, 8 + zero_bytes(middle_digits),
+                         std::uint64_t{first != 0 ? 16u : 17u}));
   }
 };
 

@@ -199,44 +199,37 @@ template <class Float>
 GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
     char* first, char* last, Float value, const Style& style) noexcept {
   const BinaryFloat parts = Decompose(value);
-  if (GROUPING_LIKELY(parts.finite && parts.significand != 0)) {
-    const DecimalDigits shortest = ShortestDecimalUntrimmed(std::fabs(value));
-    // A value of 2^0 or more units is a whole number, and std::to_chars
-    // writes it whole: its digits when they are the shortest, its exact
-    // integer where the shortest would end in zeros before the point (for
-    // a float from 2^24 on). Chosen without a jump, since among the floats
-    // of a few decades that is a coin toss. Below, the shortest digits have
-    // decimals: 2^q < 1 puts 10^-1 or less on their last digit.
-    const bool whole_number = parts.exponent >= 0;
-    const int decimals = whole_number ? 0 : -shortest.exponent;
-    // Past 2^20 units a float's integer is 10^15 or more, and so is any
-    // whole double's (2^52 and up).
-    constexpr int kMaxWholeExponent =
-        std::is_same<Float, float>::value ? 20 : -1;
-    if (GROUPING_LIKELY(parts.exponent <= kMaxWholeExponent &&
-                        decimals <= kLongTextDecimals)) {
-      const std::uint64_t significand = Choose(
-          whole_number, parts.significand << (parts.exponent & 63),
-          shortest.significand);
-      // The significand is below 10^17: with more decimals than that, all
-      // of it is fraction, behind zeros.
-      const int places = decimals < 17 ? decimals : 17;
-      const std::uint64_t whole = DividePowerOf10(significand, places);
-      const std::uint64_t fraction = significand - whole * kPowersOf10[places];
-      const int digits = DigitCount(whole);
-      const int separators = style.SeparatorCount(digits);
-      if (GROUPING_LIKELY(FitsGroupsOfThree(whole, digits, separators, style,
-                                            kLongTextLimit))) {
-        UntrimmedFractionText text;
-        text.Make(parts.negative, whole, digits, fraction, places, decimals,
-                  style);
-        if (static_cast<std::size_t>(last - first) < text.length) {
-          return {last, std::errc::value_too_large};
-        }
-        CopyText<UntrimmedFractionText::kMaxLength>(first, text.bytes,
-                                                    text.length);
-        return {first + text.length, std::errc{}};
+  const Float magnitude = std::fabs(value);
+  // Below 10^15 (false for NaNs and infinities), and not zero.
+  if (GROUPING_LIKELY(magnitude < static_cast<Float>(1e15) &&
+                      parts.significand != 0)) {
+    // The integer part of the shortest digits is the value's own: were an
+    // integer N between them, N (below 2^53, exact) would lie in the
+    // value's rounding interval and so read back as the value, which
+    // would then be N, and N's shortest digits are N. So it comes from
+    // the value at once, not from the digits.
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    const int digits = DigitCount(whole);
+    const int separators = style.SeparatorCount(digits);
+    const DecimalDigits shortest = ShortestDecimalUntrimmed(magnitude);
+    // A value of 2^0 or more units is a whole number (a float from 2^23
+    // on), and std::to_chars writes it whole: its digits when they are the
+    // shortest, its exact integer where the shortest would end in zeros
+    // before the point. Below, the shortest digits have decimals: 2^q < 1
+    // puts 10^-1 or less on their last digit.
+    const int decimals = parts.exponent >= 0 ? 0 : -shortest.exponent;
+    if (GROUPING_LIKELY(decimals <= kLongTextDecimals &&
+                        FitsGroupsOfThree(whole, digits, separators, style,
+                                          kLongTextLimit))) {
+      UntrimmedFractionText text;
+      text.Make(parts.negative, whole, digits, shortest.significand, decimals,
+                style);
+      if (static_cast<std::size_t>(last - first) < text.length) {
+        return {last, std::errc::value_too_large};
       }
+      CopyText<UntrimmedFractionText::kMaxLength>(first, text.begin,
+                                                  text.length);
+      return {first + text.length, std::errc{}};
     }
   }
   return RareShortestToChars(first, last, value, style);
