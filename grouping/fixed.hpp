@@ -8,7 +8,9 @@
 // of up to 4 bytes), is inlined at the call whole and made without a loop;
 // the others are out of line. As a string, such a text of at most 15
 // bytes with one-byte characters is made in two words and stored into the
-// string once.
+// string once. Into a buffer, 4 to 16 decimals of a result below 10^17,
+// with a one-byte separator and point in groups of three, are inlined too
+// (LongFixedText).
 // Everything else takes the exact general path in fixed.cpp.
 #pragma once
 

@@ -3,8 +3,9 @@
 //
 // A double with up to three decimals (money, above all) is found and
 // written by a short exact path inlined at the call. Other doubles and
-// floats take their digits from the shortest-digit generator in
-// shortest_decimal.hpp and are written straight into place. What std::to_chars
+// floats below 10^15 take their digits untrimmed from the shortest-digit
+// generator in shortest_decimal.hpp, also inlined, and are made into text in
+// one pass (UntrimmedFractionText). What std::to_chars
 // writes for a value is the rule: where the shortest digits would end in
 // zeros before the point (1e23), it writes the value's exact integer
 // (99999999999999991611392), and so do we. Doubles of 2^128 and more take the
