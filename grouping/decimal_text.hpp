@@ -593,13 +593,15 @@ class UntrimmedFractionText {
 
   // value == significand * 10^-decimals, untrimmed, with its integer
   // `whole` < 10^15 of `digits` digits, a separator before every group of
-  // three; significand < 10^17 and decimals <= kLongTextDecimals. (A whole
+  // three; significand < 10^17 (kFloat: < 10^9, a float's, stored as 9
+  // digits behind 16 zeros) and decimals <= kLongTextDecimals. (A whole
   // number may come as decimals 0 and any significand.)
+  template <bool kFloat = false>
   GROUPING_ALWAYS_INLINE void Make(bool negative, std::uint64_t whole,
                                    int digits, std::uint64_t significand,
                                    int decimals, const Style& style) noexcept {
-    const std::uint64_t trailing_zeros =
-        Store(negative, whole, digits, significand, decimals, style);
+    const std::uint64_t trailing_zeros = Store<kFloat>(
+        negative, whole, digits, significand, decimals, style);
     const auto fraction_digits =
         static_cast<std::int64_t>(decimals) -
         static_cast<std::int64_t>(trailing_zeros);
@@ -615,33 +617,39 @@ class UntrimmedFractionText {
                                         int digits, std::uint64_t scaled,
                                         int decimals,
                                         const Style& style) noexcept {
-    Store(negative, whole, digits, scaled, decimals, style);
+    Store<false>(negative, whole, digits, scaled, decimals, style);
     length = static_cast<std::size_t>(bytes + kPoint - begin) +
              (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
   }
 
  private:
-  // Stores the text; returns how many zeros the significand's 17 digits
-  // end in.
+  // Stores the text; returns how many zeros the significand's 17 (kFloat:
+  // 9) digits end in.
+  template <bool kFloat>
   GROUPING_ALWAYS_INLINE std::uint64_t Store(bool negative,
                                              std::uint64_t whole, int digits,
                                              std::uint64_t significand,
                                              int decimals,
                                              const Style& style) noexcept {
     char* const point = bytes + kPoint;
-    std::memset(point + 1, '0', 8);
-    const std::uint64_t first = significand / 10000000000000000u;
-    const std::uint64_t rest = significand - first * 10000000000000000u;
-    const std::uint64_t middle = rest / 100000000;
-    const std::uint64_t middle_digits = EightDigitValues(middle);
+    constexpr int kDigitCount = kFloat ? 9 : 17;
+    std::memset(point + 1, '0', kFloat ? 16 : 8);
+    const std::uint64_t first =
+        significand / (kFloat ? 100000000u : 10000000000000000u);
+    const std::uint64_t rest =
+        significand - first * (kFloat ? 100000000u : 10000000000000000u);
+    const std::uint64_t middle = kFloat ? 0 : rest / 100000000;
+    const std::uint64_t middle_digits = kFloat ? 0 : EightDigitValues(middle);
     const std::uint64_t last_digits =
         EightDigitValues(rest - middle * 100000000);
-    char* const digits_at = point + 1 + decimals - 17;
+    char* const digits_at = point + 1 + decimals - kDigitCount;
     digits_at[0] = static_cast<char>('0' + first);
-    const std::uint64_t middle_text = middle_digits + 0x3030303030303030;
     const std::uint64_t last_text = last_digits + 0x3030303030303030;
-    std::memcpy(digits_at + 1, &middle_text, 8);
-    std::memcpy(digits_at + 9, &last_text, 8);
+    if constexpr (!kFloat) {
+      const std::uint64_t middle_text = middle_digits + 0x3030303030303030;
+      std::memcpy(digits_at + 1, &middle_text, 8);
+    }
+    std::memcpy(digits_at + kDigitCount - 8, &last_text, 8);
 
     const std::uint64_t top = whole / 1000000000000u;
     const std::uint64_t low12 = whole - top * 1000000000000u;
@@ -676,6 +684,10 @@ class UntrimmedFractionText {
     const auto zero_bytes = [](std::uint64_t word) {
       return static_cast<std::uint64_t>(__builtin_clzll(word | 1) >> 3);
     };
+    if constexpr (kFloat) {
+      return Choose(last_digits != 0, zero_bytes(last_digits),
+                    std::uint64_t{first != 0 ? 8u : 9u});
+    }
     return Choose(last_digits != 0, zero_bytes(last_digits),
                   Choose(middle_digits != 0, 8 + zero_bytes(middle_digits),
                          std::uint64_t{first != 0 ? 16u : 17u}));

@@ -223,8 +223,9 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
                         FitsGroupsOfThree(whole, digits, separators, style,
                                           kLongTextLimit))) {
       UntrimmedFractionText text;
-      text.Make(parts.negative, whole, digits, shortest.significand, decimals,
-                style);
+      text.Make<std::is_same<Float, float>::value>(
+          parts.negative, whole, digits, shortest.significand, decimals,
+          style);
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
       }
