@@ -93,7 +93,7 @@ std::vector<Integer> UniformBits(std::uint64_t seed) {
 
 // Magnitudes spread evenly over the decades from 10^low to 10^high, both
 // signs, with all 53 bits of precision: 1 to 1e9 is the range people group;
-// 1e-3 to 1e15 adds the fractions and every integer length a double holds
+// 1e-4 to 1e15 adds the fractions and every integer length a double holds
 // exactly.
 std::vector<double> Decades(int low, int high, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
@@ -134,7 +134,27 @@ std::vector<ValueSet<Integer>> IntegerSets(std::uint64_t seed) {
 std::vector<ValueSet<double>> DoubleSets(std::uint64_t seed) {
   return {{"money-like", MoneyLike(seed + 2)},
           {"1 to 1e9", Decades(0, 9, seed)},
-          {"1e-3 to 1e15", Decades(-3, 15, seed + 1)}};
+          {"1e-4 to 1e15", Decades(-4, 15, seed + 1)}};
+}
+
+// Floats with any bits, magnitudes spread evenly over the decades from 10^-4
+// to 10^12, both signs: the decade drawn first, then every significand bit
+// at random.
+std::vector<float> FloatDecades(std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> exponent(-4, 12);
+  std::vector<float> values;
+  for (std::size_t i = 0; i < kValues; ++i) {
+    const auto magnitude = static_cast<float>(std::pow(10.0, exponent(rng)));
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits = (bits & 0xff800000u) | static_cast<std::uint32_t>(rng() & 0x7fffffu);
+    if ((rng() & 1) != 0) bits |= 0x80000000u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    values.push_back(value);
+  }
+  return values;
 }
 
 // A result longer than std::string's inline buffer costs an allocation; the
@@ -253,8 +273,8 @@ void AddIntegerPeers(Family<Integer>& family, const std::string& ours,
 
 template <int kDecimals>
 constexpr const char* PrintfFixed() {
-  static_assert(kDecimals == 2 || kDecimals == 3);
-  return kDecimals == 2 ? "%'.2f" : "%'.3f";
+  static_assert(kDecimals == 2 || kDecimals == 3 || kDecimals == 6);
+  return kDecimals == 2 ? "%'.2f" : kDecimals == 3 ? "%'.3f" : "%'.6f";
 }
 
 template <int kDecimals>
@@ -283,8 +303,10 @@ void AddFixedPeers(Family<double>& family, const std::string& ours,
                            [cpp](char* first, char*, double x) {
                              if constexpr (kDecimals == 2) {
                                return fmt::format_to(first, *cpp, "{:.2Lf}", x);
-                             } else {
+                             } else if constexpr (kDecimals == 3) {
                                return fmt::format_to(first, *cpp, "{:.3Lf}", x);
+                             } else {
+                               return fmt::format_to(first, *cpp, "{:.6Lf}", x);
                              }
                            })
             .Matching(ours));
@@ -482,6 +504,34 @@ Family<double> ShortestFamily(std::uint64_t seed) {
                                             first, last);
                  })
                  .Matching(ours));
+#endif
+  return family;
+}
+
+Family<float> FloatShortestFamily(std::uint64_t seed) {
+  Family<float> family("float, shortest, into a buffer",
+                       {{"1e-4 to 1e12, any bits", FloatDecades(seed)}});
+  const std::string ours = "grouping::ShortestToChars(x)";
+  family.Add(IntoBuffer<float>(
+      ours, Role::kOurs, [](char* first, char* last, float x) {
+        return grouping::ShortestToChars(first, last, x).ptr;
+      }));
+  family.Add(
+      IntoBuffer<float>(
+          "std::to_chars(x, fixed)", Role::kFloor,
+          [](char* first, char* last, float x) {
+            return std::to_chars(first, last, x, std::chars_format::fixed).ptr;
+          })
+          .DigitsOf(ours));
+#if GROUPING_BENCH_HAVE_FMT
+  if (const std::locale* cpp = bench::CppLocale(kUnitedStates.cpp)) {
+    family.Add(IntoBuffer<float>("fmt::format_to {:L} (en_US)", Role::kPeer,
+                                 [cpp](char* first, char*, float x) {
+                                   return fmt::format_to(first, *cpp, "{:L}",
+                                                         x);
+                                 })
+                   .Matching(ours));
+  }
 #endif
   return family;
 }
@@ -760,6 +810,8 @@ int main(int argc, char** argv) {
   auto int_strings = IntegerStringFamily(10);
   auto double_strings = DoubleStringFamily(50);
   auto styles = MakeStyleFamilies();
+  auto fixed6 = FixedFamily<6>(90);
+  auto float_shortest = FloatShortestFamily(100);
 
   bool ok = true;
   ok &= u32.CheckAll();
@@ -773,6 +825,8 @@ int main(int argc, char** argv) {
   ok &= double_strings.CheckAll();
   ok &= styles.integers.CheckAll();
   ok &= styles.fixed.CheckAll();
+  ok &= fixed6.CheckAll();
+  ok &= float_shortest.CheckAll();
 
   const std::vector<bench::FamilyRecord> families = {u32.Register(),
                                                      u64.Register(),
@@ -784,7 +838,9 @@ int main(int argc, char** argv) {
                                                      double_strings.Register(),
                                                      styles.integers.Register(),
                                                      styles.fixed.Register(),
-                                                     rounded2.Register()};
+                                                     rounded2.Register(),
+                                                     fixed6.Register(),
+                                                     float_shortest.Register()};
 
   // Each target holds on the first value set of its family: every digit
   // count equally likely for the integers, money-like for the doubles.
@@ -835,6 +891,20 @@ int main(int argc, char** argv) {
                      "Rounding::kHalfExpand)",
                      "grouping::FixedToChars(x, 2)", "FixedToChars(x, 2)",
                      1.25});
+  // Full-precision values, judged on sets of their own: 53 bits (24 for a
+  // float) that no short path serves.
+  for (const char* set : {"1 to 1e9", "1e-4 to 1e15"}) {
+    targets.push_back({"ShortestToChars(double), 53 bits", families[5].name,
+                       "grouping::ShortestToChars(x)",
+                       "std::to_chars(x, fixed)", "to_chars fixed", 0.50, set});
+  }
+  targets.push_back({"ShortestToChars(float)", families[12].name,
+                     "grouping::ShortestToChars(x)", "std::to_chars(x, fixed)",
+                     "to_chars fixed", 0.50});
+  targets.push_back({"FixedToChars(double, 6), 53 bits", families[11].name,
+                     "grouping::FixedToChars(x, 6)",
+                     "std::to_chars(x, fixed, 6)", "to_chars fixed 6", 0.40,
+                     "1 to 1e9"});
   // kPlain writes no separator: what it costs is the digit writer's, which
   // the integer families show against std::to_chars.
   std::erase(styles.names, "kPlain");

@@ -131,7 +131,9 @@ bool TableReporter::PrintTargets(const std::vector<Target>& targets,
     }
     if (family == nullptr) continue;
     for (const auto& set : family->sets) {
-      const bool judged = set == family->sets.front();
+      const bool judged = set == (target.judged_set.empty()
+                                      ? family->sets.front()
+                                      : target.judged_set);
       const double ours =
           NanosecondsPerValue(BenchmarkName(family->name, set, target.ours));
       const double floor =

@@ -422,6 +422,8 @@ struct Target {
   std::string floor;
   std::string floor_label;
   double at_most;
+  // The value set it is judged on; empty: the family's first.
+  std::string judged_set = {};
 };
 
 // Keeps the median of each benchmark's repetitions, or its single run when
@@ -434,7 +436,8 @@ class TableReporter : public benchmark::ConsoleReporter {
   double NanosecondsPerValue(const std::string& name) const;
 
   void PrintFamily(const FamilyRecord& family) const;
-  // One row per target and value set, judged on the family's first set;
+  // One row per target and value set, judged on the family's first set
+  // or the target's own;
   // false when one was missed. With a path, the same rows as tab-separated
   // values there: label, set, judged, ours and floor ns, ratio, target.
   bool PrintTargets(const std::vector<Target>& targets,

@@ -582,6 +582,42 @@ TEST(EntryPoints, FewDecimalsAndTheirNeighboursEqualToChars) {
   }
 }
 
+// Four to 17 decimals of full-precision values, of exact ties (odd
+// multiples of 2^-(decimals + 1) end in a 5 there) and of their neighbours,
+// near 10^15 and near 10^17 scaled (where the one-pass text stops), in the
+// one-byte styles that text serves and in others: as printf rounds them,
+// in every buffer.
+TEST(EntryPoints, ManyDecimalsEqualToCharsInEveryBuffer) {
+  std::mt19937_64 rng(20261227);
+  std::uniform_real_distribution<double> decade(-6.0, 16.0);
+  const Style styles[] = {grouping::kEnglish, grouping::kGerman,
+                          kMinimumTwo, grouping::kIndian, grouping::kPlain};
+  for (int i = 0; i < 40000; ++i) {
+    const int decimals = 4 + i % 14;
+    double value = std::pow(10.0, decade(rng));
+    if (i % 3 == 1) {
+      const double unit = std::ldexp(1.0, -(decimals + 1));
+      value = static_cast<double>(2 * (rng() % 100000000) + 1) * unit;
+    } else if (i % 3 == 2) {
+      value = std::pow(10.0, 17 - decimals) * (1 - std::ldexp(1.0, -50)) +
+              (static_cast<double>(rng() % 2000) - 1000);
+    }
+    for (const double x :
+         {value, std::nextafter(value, 0.0), std::nextafter(value, HUGE_VAL)}) {
+      const double signed_x = i % 2 == 0 ? x : -x;
+      // std::to_chars with a precision rounds as printf("%.*f") does.
+      char plain[400];
+      const char* end = std::to_chars(plain, plain + sizeof plain, signed_x,
+                                      std::chars_format::fixed, decimals)
+                            .ptr;
+      const Style& style = styles[i % std::size(styles)];
+      ExpectEverywhere(FixedCall(signed_x, decimals, style),
+                       InStyle(std::string_view(plain, end - plain), style),
+                       "fixed");
+    }
+  }
+}
+
 // With one-byte characters, a short text is made whole only where the
 // style has every group of three: each digit count up to 11, in styles that
 // group otherwise or leave groups out, as rounding adds a digit, on both

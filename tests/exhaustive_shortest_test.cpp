@@ -118,4 +118,75 @@ TEST(ExhaustiveShortest, RandomDoubles) {
   });
 }
 
+// The whole entry point for doubles of every kind of bit pattern, with
+// its commas taken out and in kPlain, against std::to_chars in fixed
+// notation: uniformly random bits, random exponents, subnormals, powers of
+// two, integers, and short decimals (whose shortest digits end in zeros
+// before they are trimmed). GROUPING_RANDOM_DOUBLES sets how many of each
+// (default 2^25, so 2^28 in all).
+TEST(ExhaustiveShortest, RandomDoublesThroughShortestToChars) {
+  std::uint64_t count = std::uint64_t{1} << 25;
+  if (const char* setting = std::getenv("GROUPING_RANDOM_DOUBLES")) {
+    count = std::strtoull(setting, nullptr, 10);
+  }
+  constexpr int kKinds = 8;
+  ExpectAllAgree("doubles through ShortestToChars", count * kKinds,
+                 [](std::uint64_t i) {
+    const std::uint64_t random = Scatter(i);
+    const std::uint64_t other = Scatter(~i);
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+    const std::uint64_t sign = other & (std::uint64_t{1} << 63);
+    std::uint64_t bits = random;
+    switch (i % kKinds) {
+      case 0:  // any bits
+        break;
+      case 1:  // any exponent, evenly
+        bits = sign | (random & kFraction) | ((other % 2047) << 52);
+        break;
+      case 2:  // the exponents people write: 2^-40 to 2^60
+        bits = sign | (random & kFraction) | ((983 + other % 101) << 52);
+        break;
+      case 3:  // subnormals
+        bits = sign | (random & kFraction);
+        break;
+      case 4:  // powers of two
+        bits = sign | ((other % 2047) << 52);
+        break;
+      case 5: {  // integers below 2^64, of every length
+        const std::uint64_t n = random >> (other % 64);
+        bits = std::bit_cast<std::uint64_t>(static_cast<double>(n)) | sign;
+        break;
+      }
+      case 6:  // a few fraction bits: halves, quarters... near 1 to 2^30
+        bits = sign | (random & (kFraction << (other % 53) & kFraction)) |
+               ((1023 + other % 31) << 52);
+        break;
+      default: {  // short decimals: up to 9 digits, up to 12 decimals
+        constexpr double kScale[] = {1,    1e1,  1e2,  1e3,  1e4,
+                                     1e5,  1e6,  1e7,  1e8,  1e9,
+                                     1e10, 1e11, 1e12};
+        const double value = static_cast<double>(random % 1000000000) /
+                             kScale[other % 13];
+        bits = std::bit_cast<std::uint64_t>(value) | sign;
+        break;
+      }
+    }
+    const double value = std::bit_cast<double>(bits);
+    char expected[400];
+    const auto expected_end =
+        std::to_chars(expected, expected + sizeof expected, value,
+                      std::chars_format::fixed)
+            .ptr;
+    char got[600];
+    const auto got_end =
+        grouping::ShortestToChars(got, got + sizeof got, value).ptr;
+    const auto stripped = std::remove(got, got_end, ',');
+    const auto plain_end = grouping::ShortestToChars(got, got + sizeof got,
+                                                     value, grouping::kPlain)
+                               .ptr;
+    return std::equal(expected, expected_end, got, stripped) &&
+           std::equal(expected, expected_end, got, plain_end);
+  });
+}
+
 }  // namespace

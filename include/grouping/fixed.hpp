@@ -8,7 +8,9 @@
 // of up to 4 bytes), is inlined at the call whole and made without a loop;
 // the others are out of line. As a string, such a text of at most 15
 // bytes with one-byte characters is made in two words and stored into the
-// string once.
+// string once. Into a buffer, 4 to 16 decimals of a result below 10^17,
+// with a one-byte separator and point in groups of three, are inlined too
+// (LongFixedText).
 // Everything else takes the exact general path in fixed.cpp.
 //
 // The other roundings round the shortest digits that read back as the value
@@ -373,6 +375,38 @@ GROUPING_ALWAYS_INLINE bool ShortFixedText(double value, int decimals,
          MakeShortText(parts, decimals, style, text);
 }
 
+// Four to 16 decimals of a double below 2^53 in a style UntrimmedFractionText
+// writes, its result below 10^17: value == significand / 2^shift with
+// 0 < shift < 128, and significand * 10^decimals (below 2^107) divided by
+// 2^shift, rounded to the nearest integer with ties to even, is exactly what
+// printf rounds the binary value to, as for ShortFixedText. The text is
+// made in the same one pass as a shortest one; false for every other double.
+inline constexpr int kLongFixedDecimals = 16;
+inline constexpr std::uint64_t kLongFixedLimit = 100000000000000000u;  // 10^17
+
+GROUPING_ALWAYS_INLINE bool LongFixedText(double value, int decimals,
+                                          const Style& style,
+                                          UntrimmedFractionText& text) noexcept {
+  const BinaryFloat binary = Decompose(value);
+  const int shift = -binary.exponent;  // NaNs and infinities: negative
+  if (decimals <= kShortTextDecimals || decimals > kLongFixedDecimals ||
+      shift <= 0 || shift >= 128) {
+    return false;
+  }
+  const Uint128 scaled = ShiftAndRound(
+      static_cast<Uint128>(binary.significand) * kPowersOf10[decimals], shift);
+  if (scaled >= kLongFixedLimit) return false;
+  const auto rounded = static_cast<std::uint64_t>(scaled);
+  const std::uint64_t whole = DividePowerOf10(rounded, decimals);
+  const int digits = DigitCount(whole);
+  const int separators = style.SeparatorCount(digits);
+  if (!FitsGroupsOfThree(whole, digits, separators, style, kLongTextLimit)) {
+    return false;
+  }
+  text.MakeFixed(binary.negative, whole, digits, rounded, decimals, style);
+  return true;
+}
+
 // The commonest string of all is made in two words and stored into the
 // string's own buffer once: nothing is stored to be read back, where a load
 // that spans two earlier stores would wait for both to finish. It is a text
@@ -640,6 +674,16 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
         detail::ShortFixedToChars(first, last, parts, decimals, style,
                                   result)) {
       return result;
+    }
+    detail::UntrimmedFractionText long_text;
+    if (detail::LongFixedText(static_cast<double>(value), decimals, style,
+                              long_text)) {
+      if (static_cast<std::size_t>(last - first) < long_text.length) {
+        return {last, std::errc::value_too_large};
+      }
+      detail::CopyText<detail::UntrimmedFractionText::kMaxLength>(
+          first, long_text.begin, long_text.length);
+      return {first + long_text.length, std::errc{}};
     }
     return detail::GeneralFixedToChars(first, last, value, decimals, style);
 #else

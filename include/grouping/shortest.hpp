@@ -3,8 +3,9 @@
 //
 // A double with up to three decimals (money, above all) is found and
 // written by a short exact path inlined at the call. Other doubles and
-// floats take their digits from the shortest-digit generator in
-// shortest_decimal.hpp and are written straight into place. What std::to_chars
+// floats below 10^15 take their digits untrimmed from the shortest-digit
+// generator in shortest_decimal.hpp, also inlined, and are made into text in
+// one pass (UntrimmedFractionText). What std::to_chars
 // writes for a value is the rule: where the shortest digits would end in
 // zeros before the point (1e23), it writes the value's exact integer
 // (99999999999999991611392), and so do we. Doubles of 2^128 and more take the
@@ -200,30 +201,38 @@ template <class Float>
 GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
     char* first, char* last, Float value, const Style& style) noexcept {
   const BinaryFloat parts = Decompose(value);
-  if (GROUPING_LIKELY(parts.finite && parts.significand != 0)) {
-    const DecimalDigits shortest = ShortestDecimal(std::fabs(value));
-    const int decimals = -shortest.exponent;
-    if (GROUPING_LIKELY(decimals >= 0 && decimals <= kLongTextDecimals)) {
-      // More decimals than a significand has digits: all of it is fraction.
-      const bool has_whole = decimals <= kMaxDivisorDigits;
-      const std::uint64_t whole =
-          has_whole ? DividePowerOf10(shortest.significand, decimals) : 0;
-      const std::uint64_t fraction =
-          has_whole ? shortest.significand - whole * kPowersOf10[decimals]
-                    : shortest.significand;
-      const int digits = DigitCount(whole);
-      const int separators = style.SeparatorCount(digits);
-      if (GROUPING_LIKELY(FitsGroupsOfThree(whole, digits, separators, style,
-                                            kLongTextLimit))) {
-        LongFractionText text;
-        text.Make(parts.negative, whole, digits, separators, fraction,
-                  decimals, style);
-        if (static_cast<std::size_t>(last - first) < text.length) {
-          return {last, std::errc::value_too_large};
-        }
-        CopyText<LongFractionText::kMaxLength>(first, text.begin, text.length);
-        return {first + text.length, std::errc{}};
+  const Float magnitude = std::fabs(value);
+  // Below 10^15 (false for NaNs and infinities), and not zero.
+  if (GROUPING_LIKELY(magnitude < static_cast<Float>(1e15) &&
+                      parts.significand != 0)) {
+    // The integer part of the shortest digits is the value's own: were an
+    // integer N between them, N (below 2^53, exact) would lie in the
+    // value's rounding interval and so read back as the value, which
+    // would then be N, and N's shortest digits are N. So it comes from
+    // the value at once, not from the digits.
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    const int digits = DigitCount(whole);
+    const int separators = style.SeparatorCount(digits);
+    const DecimalDigits shortest = ShortestDecimalUntrimmed(magnitude);
+    // A value of 2^0 or more units is a whole number (a float from 2^23
+    // on), and std::to_chars writes it whole: its digits when they are the
+    // shortest, its exact integer where the shortest would end in zeros
+    // before the point. Below, the shortest digits have decimals: 2^q < 1
+    // puts 10^-1 or less on their last digit.
+    const int decimals = parts.exponent >= 0 ? 0 : -shortest.exponent;
+    if (GROUPING_LIKELY(decimals <= kLongTextDecimals &&
+                        FitsGroupsOfThree(whole, digits, separators, style,
+                                          kLongTextLimit))) {
+      UntrimmedFractionText text;
+      text.Make<std::is_same<Float, float>::value>(
+          parts.negative, whole, digits, shortest.significand, decimals,
+          style);
+      if (static_cast<std::size_t>(last - first) < text.length) {
+        return {last, std::errc::value_too_large};
       }
+      CopyText<UntrimmedFractionText::kMaxLength>(first, text.begin,
+                                                  text.length);
+      return {first + text.length, std::errc{}};
     }
   }
   return RareShortestToChars(first, last, value, style);

@@ -563,6 +563,137 @@ struct LongFractionText {
   }
 };
 
+// The digits of `value` < 10^8 as EightDigits has them, each byte 0 to 9.
+GROUPING_ALWAYS_INLINE std::uint64_t EightDigitValues(
+    std::uint64_t value) noexcept {
+  return EightDigits(value) - 0x3030303030303030;
+}
+
+// The text of the shortest digits when they come untrimmed
+// (ShortestDecimalUntrimmed), in the styles LongFractionText serves, made in
+// one pass with every store at a fixed place but one. The point sits at a
+// fixed byte. The significand's 17 digits, leading zeros and all, are
+// stored so that they end where the fraction ends (behind eight zeros for
+// more than 17 decimals); the integer part is then stored over those in
+// front of the point, as its five groups behind their separators in three
+// little-endian words that end 16, 8 and 0 bytes before the point, and the
+// text starts where its digits do. The trailing zeros are counted in the
+// significand's digit bytes, so that the length waits only for those, and
+// the integer part, the value's integer, not for any division of the
+// significand.
+class UntrimmedFractionText {
+ public:
+  static constexpr std::size_t kMaxLength = LongFractionText::kMaxLength;
+  // Room for the three words in front of the point.
+  static constexpr std::size_t kPoint = 24;
+
+  char bytes[kPoint + 1 + kLongTextDecimals];
+  const char* begin;
+  std::size_t length;
+
+  // value == significand * 10^-decimals, untrimmed, with its integer
+  // `whole` < 10^15 of `digits` digits, a separator before every group of
+  // three; significand < 10^17 (kFloat: < 10^9, a float's, stored as 9
+  // digits behind 16 zeros) and decimals <= kLongTextDecimals. (A whole
+  // number may come as decimals 0 and any significand.)
+  template <bool kFloat = false>
+  GROUPING_ALWAYS_INLINE void Make(bool negative, std::uint64_t whole,
+                                   int digits, std::uint64_t significand,
+                                   int decimals, const Style& style) noexcept {
+    const std::uint64_t trailing_zeros = Store<kFloat>(
+        negative, whole, digits, significand, decimals, style);
+    const auto fraction_digits =
+        static_cast<std::int64_t>(decimals) -
+        static_cast<std::int64_t>(trailing_zeros);
+    length = static_cast<std::size_t>(bytes + kPoint - begin) +
+             static_cast<std::size_t>(Choose(fraction_digits > 0,
+                                             fraction_digits + 1,
+                                             std::int64_t{0}));
+  }
+
+  // The same with every one of the decimals, zeros and all: a fixed-point
+  // text, `scaled` / 10^decimals rounded already (scaled < 10^17).
+  GROUPING_ALWAYS_INLINE void MakeFixed(bool negative, std::uint64_t whole,
+                                        int digits, std::uint64_t scaled,
+                                        int decimals,
+                                        const Style& style) noexcept {
+    Store<false>(negative, whole, digits, scaled, decimals, style);
+    length = static_cast<std::size_t>(bytes + kPoint - begin) +
+             (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0u);
+  }
+
+ private:
+  // Stores the text; returns how many zeros the significand's 17 (kFloat:
+  // 9) digits end in.
+  template <bool kFloat>
+  GROUPING_ALWAYS_INLINE std::uint64_t Store(bool negative,
+                                             std::uint64_t whole, int digits,
+                                             std::uint64_t significand,
+                                             int decimals,
+                                             const Style& style) noexcept {
+    char* const point = bytes + kPoint;
+    constexpr int kDigitCount = kFloat ? 9 : 17;
+    std::memset(point + 1, '0', kFloat ? 16 : 8);
+    const std::uint64_t first =
+        significand / (kFloat ? 100000000u : 10000000000000000u);
+    const std::uint64_t rest =
+        significand - first * (kFloat ? 100000000u : 10000000000000000u);
+    const std::uint64_t middle = kFloat ? 0 : rest / 100000000;
+    const std::uint64_t middle_digits = kFloat ? 0 : EightDigitValues(middle);
+    const std::uint64_t last_digits =
+        EightDigitValues(rest - middle * 100000000);
+    char* const digits_at = point + 1 + decimals - kDigitCount;
+    digits_at[0] = static_cast<char>('0' + first);
+    const std::uint64_t last_text = last_digits + 0x3030303030303030;
+    if constexpr (!kFloat) {
+      const std::uint64_t middle_text = middle_digits + 0x3030303030303030;
+      std::memcpy(digits_at + 1, &middle_text, 8);
+    }
+    std::memcpy(digits_at + kDigitCount - 8, &last_text, 8);
+
+    const std::uint64_t top = whole / 1000000000000u;
+    const std::uint64_t low12 = whole - top * 1000000000000u;
+    const std::uint64_t high = low12 / 1000000;
+    const std::uint64_t low = low12 - high * 1000000;
+    const std::uint64_t group3 = high / 1000;
+    const std::uint64_t group1 = low / 1000;
+    const auto separator = static_cast<unsigned char>(style.separator()[0]);
+    const std::uint64_t separators = separator * std::uint64_t{0x100000001};
+    const std::uint64_t head =
+        std::uint64_t{kGroupWords.words[top] | separator} << 32;
+    const std::uint64_t middle_groups =
+        (kGroupWords.words[group3] |
+         std::uint64_t{kGroupWords.words[high - group3 * 1000]} << 32) |
+        separators;
+    const std::uint64_t last_groups =
+        (kGroupWords.words[group1] |
+         std::uint64_t{kGroupWords.words[low - group1 * 1000]} << 32) |
+        separators;
+    std::memcpy(point - 24, &head, 8);
+    std::memcpy(point - 16, &middle_groups, 8);
+    std::memcpy(point - 8, &last_groups, 8);
+    *point = style.point()[0];
+    const auto integer_length =
+        static_cast<std::size_t>(digits + (digits - 1) / 3);
+    char* const start = point - integer_length;
+    start[-1] = '-';
+    begin = start - (negative ? 1 : 0);
+
+    // Digit i of a word is its byte i, so its trailing zeros are its
+    // highest zero bytes.
+    const auto zero_bytes = [](std::uint64_t word) {
+      return static_cast<std::uint64_t>(__builtin_clzll(word | 1) >> 3);
+    };
+    if constexpr (kFloat) {
+      return Choose(last_digits != 0, zero_bytes(last_digits),
+                    std::uint64_t{first != 0 ? 8u : 9u});
+    }
+    return Choose(last_digits != 0, zero_bytes(last_digits),
+                  Choose(middle_digits != 0, 8 + zero_bytes(middle_digits),
+                         std::uint64_t{first != 0 ? 16u : 17u}));
+  }
+};
+
 // Copies `size` bytes, 1 to kMaxSize (at most 64), with two overlapping
 // stores of the widest size that fits: a few branches instead of a call.
 template <std::size_t kMaxSize>

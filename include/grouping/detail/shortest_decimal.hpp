@@ -6,10 +6,23 @@
 // ten and the two integers next to the value. A 128-bit (double) or 64-bit
 // (float) power of ten, multiplied with round-to-odd, decides every
 // comparison exactly. Needs only C++17.
+//
+// The choice among the candidates is made without a jump: every test is
+// worked out and the answer picked by masks, since for full-precision
+// values each test is a coin toss that a branch predictor would miss about
+// half the time. And the digits come untrimmed (ShortestDecimalUntrimmed):
+// a writer that turns them into text anyway counts the trailing zeros there,
+// in the digits' bytes, instead of dividing by ten until a remainder shows.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__GNUC__)
+#define GROUPING_SHORTEST_INLINE inline __attribute__((always_inline))
+#else
+#define GROUPING_SHORTEST_INLINE inline
+#endif
 
 namespace grouping::detail {
 
@@ -52,13 +65,19 @@ struct DoubleFormat {
   static constexpr int kMinExponent = 1 - kBias;
   using Bits = std::uint64_t;
 
-  static std::uint64_t ScaledRoundToOdd(int e, std::uint64_t x) noexcept {
+  // The sum of the two products in 64-bit halves with an explicit carry:
+  // as one 128-bit addition, g++ builds the zero-extended addend on the
+  // stack.
+  GROUPING_SHORTEST_INLINE static std::uint64_t ScaledRoundToOdd(
+      int e, std::uint64_t x) noexcept {
     const std::uint64_t* g = kDoublePow10[e - kDoublePow10First];
     const Uint128 high = static_cast<Uint128>(g[0]) * x;
-    const Uint128 low = static_cast<Uint128>(g[1]) * x;
-    const Uint128 sum = high + (low >> 64);
-    return static_cast<std::uint64_t>(sum >> 64) |
-           (static_cast<std::uint64_t>(sum) != 0);
+    const auto carried =
+        static_cast<std::uint64_t>((static_cast<Uint128>(g[1]) * x) >> 64);
+    const std::uint64_t fraction = static_cast<std::uint64_t>(high) + carried;
+    const std::uint64_t integer =
+        static_cast<std::uint64_t>(high >> 64) + (fraction < carried ? 1 : 0);
+    return integer | (fraction != 0 ? 1 : 0);
   }
 };
 
@@ -70,7 +89,8 @@ struct FloatFormat {
   static constexpr int kMinExponent = 1 - kBias;
   using Bits = std::uint32_t;
 
-  static std::uint64_t ScaledRoundToOdd(int e, std::uint64_t x) noexcept {
+  GROUPING_SHORTEST_INLINE static std::uint64_t ScaledRoundToOdd(
+      int e, std::uint64_t x) noexcept {
     const Uint128 product =
         static_cast<Uint128>(kFloatPow10[e - kFloatPow10First]) * x;
     return static_cast<std::uint64_t>(product >> 64) |
@@ -87,11 +107,40 @@ inline DecimalDigits WithoutTrailingZeros(std::uint64_t significand,
   return {significand, exponent};
 }
 
+// `condition ? a : b` by a mask, so that no compiler makes it a jump.
+GROUPING_SHORTEST_INLINE std::uint64_t Pick(bool condition, std::uint64_t a,
+                                            std::uint64_t b) noexcept {
+  const std::uint64_t mask = std::uint64_t{0} - std::uint64_t{condition};
+  return b ^ ((a ^ b) & mask);
+}
+
 // value == c * 2^q. Everything below is in units of 10^k / 4, so the value
 // sits at vb and its rounding interval runs from vbl to vbr, both ends
 // included when c is even (round-half-even reads them back as the value).
+//
+// Why the answer is right (Giulietti's argument, in short). k is chosen so
+// that the interval R = [vbl, vbr] / 4 is between 1 and 10 units wide
+// (10^k <= 2^q < 10^(k+1), or 3/4 of it at a power of two). Every decimal
+// in R reads back as the value, and one in R exists with the fewest digits:
+// - R holds at most one multiple of ten (width < 10). If it holds one, that
+//   one has fewer significant digits than any other member of R at this
+//   scale, and no member is shorter still: a shorter one would be a
+//   multiple of 100, itself a multiple of ten in R, so the same number.
+// - Otherwise R holds s = floor(vb / 4) or s + 1 (width >= 1, and R
+//   contains vb / 4), all of the same length, and the nearest to the value
+//   is the best; a tie (vb / 4 = s + 1/2 exactly) goes to the even one, as
+//   std::to_chars does.
+// Both ends of R and vb come rounded to odd (ScaledRoundToOdd): the exact
+// x <= 4n holds exactly when the rounded x + open <= 4n, with open = 1
+// when the ends are left out (c odd) and the rounded x is odd exactly when
+// x was not an integer. So each test below is the exact one. Below 10
+// units s >= 10 fails and every candidate has one digit.
+//
+// The result may end in zeros (the multiple of ten always does);
+// significand * 10^exponent is the shortest decimal all the same.
 template <class Format>
-DecimalDigits Shortest(typename Format::Bits bits) noexcept {
+GROUPING_SHORTEST_INLINE DecimalDigits
+ShortestUntrimmed(typename Format::Bits bits) noexcept {
   constexpr int kFractionBits = Format::kSignificandBits;
   constexpr typename Format::Bits kFractionMask =
       (typename Format::Bits{1} << kFractionBits) - 1;
@@ -117,33 +166,29 @@ DecimalDigits Shortest(typename Format::Bits bits) noexcept {
   const std::uint64_t vbl =
       Format::ScaledRoundToOdd(-k, (cb - 2 + lower_closer) << shift);
   const std::uint64_t vbr = Format::ScaledRoundToOdd(-k, (cb + 2) << shift);
-  // With round-to-odd, x + open <= 4n holds exactly when the end x lies
-  // inside the interval; likewise 4n + open <= x for the upper end.
   const std::uint64_t open = c & 1;
 
   const std::uint64_t s = vb >> 2;
-  // The interval is narrower than 10 units, so it holds at most one
-  // multiple of ten, which then has fewer digits than any other candidate.
-  // Below 10 units every candidate has a single digit and the nearest wins.
-  if (s >= 10) {
-    const std::uint64_t down = s / 10 * 10;
-    const std::uint64_t up = down + 10;
-    const bool down_inside = vbl + open <= down << 2;
-    const bool up_inside = (up << 2) + open <= vbr;
-    if (down_inside != up_inside) {
-      return WithoutTrailingZeros(down_inside ? down : up, k);
-    }
-  }
-  // The interval is at least 1 unit wide, so it holds s or s + 1.
+  const std::uint64_t down = s / 10 * 10;
+  const std::uint64_t up = down + 10;
+  const bool down_inside = vbl + open <= down << 2;
+  const bool up_inside = (up << 2) + open <= vbr;
+  const bool take_ten = (s >= 10) & (down_inside != up_inside);
   const std::uint64_t t = s + 1;
   const bool s_inside = vbl + open <= s << 2;
   const bool t_inside = (t << 2) + open <= vbr;
-  if (s_inside != t_inside) {
-    return WithoutTrailingZeros(s_inside ? s : t, k);
-  }
   const std::uint64_t midpoint = (s << 2) + 2;
-  const bool take_s = vb < midpoint || (vb == midpoint && (s & 1) == 0);
-  return WithoutTrailingZeros(take_s ? s : t, k);
+  const bool s_nearer = (vb < midpoint) | ((vb == midpoint) & ((s & 1) == 0));
+  // The one inside if only one is, else the nearer.
+  const bool take_s = (s_inside & !t_inside) | ((s_inside == t_inside) & s_nearer);
+  const std::uint64_t nearest = Pick(take_s, s, t);
+  return {Pick(take_ten, Pick(down_inside, down, up), nearest), k};
+}
+
+template <class Format>
+inline DecimalDigits Shortest(typename Format::Bits bits) noexcept {
+  const DecimalDigits digits = ShortestUntrimmed<Format>(bits);
+  return WithoutTrailingZeros(digits.significand, digits.exponent);
 }
 
 }  // namespace shortest
@@ -162,6 +207,22 @@ inline DecimalDigits ShortestDecimal(float value) noexcept {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   return shortest::Shortest<shortest::FloatFormat>(bits);
+}
+
+// The same digits, possibly followed by zeros: significand * 10^exponent is
+// the same number, and the significand is below 10^17 (10^10 for a float).
+GROUPING_SHORTEST_INLINE DecimalDigits
+ShortestDecimalUntrimmed(double value) noexcept {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return shortest::ShortestUntrimmed<shortest::DoubleFormat>(bits);
+}
+
+GROUPING_SHORTEST_INLINE DecimalDigits
+ShortestDecimalUntrimmed(float value) noexcept {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return shortest::ShortestUntrimmed<shortest::FloatFormat>(bits);
 }
 
 }  // namespace grouping::detail
