@@ -204,11 +204,14 @@ TEST_P(EveryGlibcLocale, CompilesAndStyleForWritesWhatPrintfWrites) {
 INSTANTIATE_TEST_SUITE_P(Sources, EveryGlibcLocale,
                          testing::ValuesIn(SourceLocales()), TestName);
 
-// Run with LOCPATH naming an empty directory: no locale can be loaded, and
-// StyleFor still knows every one.
+// Run with LOCPATH naming an empty directory, under a locale that cannot
+// be loaded then, and StyleFor still knows every one. (After LOCPATH glibc
+// still looks in its own folder, where Debian's locales-all puts most UTF-8
+// locales, but not ab_GE's.)
 TEST(WithoutAnyLocale, StyleForKnowsEveryLocale) {
-  ASSERT_EQ(OracleLocale("de_CH.UTF-8").available(), false)
-      << "a locale is there: LOCPATH=" << std::getenv("LOCPATH");
+  ASSERT_EQ(OracleLocale("ab_GE.UTF-8").available(), false)
+      << "the locale is there: LOCPATH=" << std::getenv("LOCPATH");
+  EXPECT_TRUE(grouping::StyleFor("ab_GE.UTF-8").has_value());
   const std::vector<std::string> names = SourceLocales();
   ASSERT_FALSE(names.empty()) << "no locale sources in " << kSources;
   for (const std::string& name : names) {
