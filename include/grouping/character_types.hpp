@@ -72,6 +72,15 @@ constexpr int kUnitBits = static_cast<int>(sizeof(Char)) * 8;
 // Room for the texts that nearly every call writes.
 inline constexpr std::size_t kStackText = 1024;
 
+// Room for any text of an integer type, and at least the widest block that
+// WidenAscii reads, so that no compiler sees a read past the buffer on a
+// path that texts of that type never take.
+template <class Integer>
+constexpr std::size_t kIntegerTextRoom =
+    MaxGroupedLengthOfAnyStyle<Integer>() < 32
+        ? 32
+        : MaxGroupedLengthOfAnyStyle<Integer>();
+
 // The code point of the well-formed UTF-8 character at `text`, and its size.
 inline char32_t DecodeWritten(const char* text, std::size_t& size) noexcept {
   const auto lead = static_cast<unsigned char>(text[0]);
@@ -435,7 +444,7 @@ template <class Char, class Integer, detail::EnableIfOtherCharacter<Char> = 0,
 GROUPING_ALWAYS_INLINE ToCharsResult<Char> GroupedToChars(
     Char* first, Char* last, Integer value,
     const Style& style = kEnglish) noexcept {
-  char text[detail::MaxGroupedLengthOfAnyStyle<Integer>()];
+  char text[detail::kIntegerTextRoom<Integer>];
   const std::to_chars_result written =
       GroupedToChars(text, text + sizeof text, value, style);
   return detail::WidenInto(text, written.ptr, first, last, style);
@@ -466,7 +475,7 @@ ToCharsResult<Char> ShortestToChars(Char* first, Char* last, Float value,
 template <class Char, class Integer, detail::EnableIfOtherCharacter<Char> = 0,
           detail::EnableIfInteger<Integer> = 0>
 std::basic_string<Char> Grouped(Integer value, const Style& style = kEnglish) {
-  char text[detail::MaxGroupedLengthOfAnyStyle<Integer>()];
+  char text[detail::kIntegerTextRoom<Integer>];
   const std::to_chars_result written =
       GroupedToChars(text, text + sizeof text, value, style);
   return detail::Widened<Char>(text, written.ptr, style);
