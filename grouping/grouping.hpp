@@ -13,6 +13,7 @@
 
 #include "grouping/fixed.hpp"
 #include "grouping/integer.hpp"
+#include "grouping/language.hpp"
 #include "grouping/locale.hpp"
 #include "grouping/parse.hpp"
 #include "grouping/shortest.hpp"
