@@ -480,6 +480,40 @@ TEST(IntlOracle, NumberingSystemsWriteAsIntl) {
   std::cout << tags.size() << " tags, " << compared << " texts compared\n";
 }
 
+// Tags of well-formed and malformed pieces: we refuse what Intl refuses,
+// and find a locale for what it takes, wherever its language is CLDR's.
+TEST(IntlOracle, MalformedTagsAsIntl) {
+  SKIP_WITHOUT_NODE();
+  const char* const pieces[] = {
+      "en", "de", "zh", "sr", "und", "EN", "abcde", "e", "eng1", "Latn", "hant", "CH",
+      "419", "us", "1996", "fonipa", "valencia", "abcdefghi", "u", "U", "nu", "arab",
+      "ca", "gregory", "t", "h0", "hybrid", "x", "a", "bcd", "private", "", "1", "12",
+      "123", "1234", "x1", "1x"};
+  std::mt19937 random(47);
+  std::vector<std::string> tags;
+  for (int i = 0; i < 20000; ++i) {
+    std::string tag = i % 2 == 0 ? "en" : pieces[random() % std::size(pieces)];
+    const int count = static_cast<int>(random() % 6);
+    for (int j = 0; j < count; ++j) tag += std::string("-") + pieces[random() % std::size(pieces)];
+    tags.push_back(tag);
+  }
+  const auto resolved = ResolveWithIntl(tags, "malformed_tags");
+  int refused = 0;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const bool intl_refuses = resolved[i].first.empty();
+    const std::optional<LanguageStyle> ours = ResolveLanguageTag(tags[i]);
+    if (intl_refuses) {
+      ++refused;
+      EXPECT_FALSE(ours) << tags[i] << " is malformed to Intl";
+    } else if (resolved[i].first != "en-US" || tags[i].rfind("en", 0) == 0) {
+      // Intl's default is en-US, where it has no locale of the language.
+      EXPECT_TRUE(ours) << tags[i] << " is " << resolved[i].first << " to Intl";
+    }
+  }
+  std::cout << tags.size() << " tags, " << refused << " malformed\n";
+  EXPECT_GT(refused, 1000);
+}
+
 // Intl's own text, read back strictly, gives the value again: integers, and
 // shortest texts bit for bit.
 TEST(IntlOracle, ParseReadsIntlsText) {
