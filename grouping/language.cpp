@@ -57,8 +57,8 @@ int CompareLowered(std::string_view a, std::string_view b) noexcept {
 }
 
 bool IsLanguage(std::string_view s) noexcept {
-  return IsAlphaText(s) && ((s.size() >= 2 && s.size() <= 3) ||
-                            (s.size() >= 5 && s.size() <= 8));
+  return IsAlphaText(s) &&
+         ((s.size() >= 2 && s.size() <= 3) || (s.size() >= 5 && s.size() <= 8));
 }
 bool IsScript(std::string_view s) noexcept {
   return s.size() == 4 && IsAlphaText(s);
@@ -67,8 +67,7 @@ bool IsRegion(std::string_view s) noexcept {
   return (s.size() == 2 && IsAlphaText(s)) || (s.size() == 3 && IsDigitText(s));
 }
 bool IsVariant(std::string_view s) noexcept {
-  return (s.size() >= 5 && s.size() <= 8) ||
-         (s.size() == 4 && IsDigit(s[0]));
+  return (s.size() >= 5 && s.size() <= 8) || (s.size() == 4 && IsDigit(s[0]));
 }
 
 // The subtags of a tag, one after another.
@@ -116,7 +115,8 @@ bool HasVariant(std::string_view variants, std::string_view variant) noexcept {
 
 // Reads language ["-" script] ["-" region] ("-" variant)* from `subtags`;
 // false when it is not one, or repeats a variant.
-bool ReadLanguageId(Subtags& subtags, std::string_view text, LanguageId& id) noexcept {
+bool ReadLanguageId(Subtags& subtags, std::string_view text,
+                    LanguageId& id) noexcept {
   id.language = subtags.Peek();
   if (!IsLanguage(id.language)) return false;
   subtags.Next();
@@ -133,8 +133,9 @@ bool ReadLanguageId(Subtags& subtags, std::string_view text, LanguageId& id) noe
   while (!subtags.done() && IsVariant(subtags.Peek())) {
     const std::string_view variant = subtags.Peek();
     if (first != nullptr &&
-        HasVariant(std::string_view(first, static_cast<std::size_t>(last - first)),
-                   variant)) {
+        HasVariant(
+            std::string_view(first, static_cast<std::size_t>(last - first)),
+            variant)) {
       return false;
     }
     if (first == nullptr) first = variant.data();
@@ -154,7 +155,8 @@ bool IsLength(std::string_view s, std::size_t low, std::size_t high) noexcept {
 
 // The -u- extension's subtags: attributes, then keys with their types. Keeps
 // the first "nu" key's type.
-bool ReadUnicodeExtension(Subtags& subtags, std::string_view& numbering) noexcept {
+bool ReadUnicodeExtension(Subtags& subtags,
+                          std::string_view& numbering) noexcept {
   bool any = false;
   bool in_nu = false;
   bool nu_seen = !numbering.empty();
@@ -179,7 +181,8 @@ bool ReadUnicodeExtension(Subtags& subtags, std::string_view& numbering) noexcep
 
 // The -t- extension's subtags: a language identifier, then fields of a key
 // (a letter and a digit) and one or more values.
-bool ReadTransformedExtension(Subtags& subtags, std::string_view text) noexcept {
+bool ReadTransformedExtension(Subtags& subtags,
+                              std::string_view text) noexcept {
   bool any = false;
   if (IsLanguage(subtags.Peek())) {
     LanguageId source;
@@ -239,7 +242,8 @@ bool ParseTag(std::string_view text, LanguageId& id,
     } else if (kind == 't') {
       any = ReadTransformedExtension(subtags, text);
     } else {
-      for (; !subtags.done() && IsLength(subtags.Peek(), 2, 8); subtags.Next()) {
+      for (; !subtags.done() && IsLength(subtags.Peek(), 2, 8);
+           subtags.Next()) {
         any = true;
       }
     }
@@ -269,10 +273,14 @@ const TagAlias* FindAlias(const TagAlias* aliases, std::size_t count,
 // A tag being canonicalized: its parts in canonical case, in its own room.
 class CanonicalId {
  public:
-  std::string_view language() const noexcept { return {language_, language_size_}; }
+  std::string_view language() const noexcept {
+    return {language_, language_size_};
+  }
   std::string_view script() const noexcept { return {script_, script_size_}; }
   std::string_view region() const noexcept { return {region_, region_size_}; }
-  std::string_view variant() const noexcept { return {variant_, variant_size_}; }
+  std::string_view variant() const noexcept {
+    return {variant_, variant_size_};
+  }
 
   void SetLanguage(std::string_view s) noexcept {
     language_size_ = Copy(s, language_, Lower, Lower);
@@ -292,7 +300,8 @@ class CanonicalId {
   static std::size_t Copy(std::string_view s, char (&to)[kSize],
                           char (*first)(char), char (*rest)(char)) noexcept {
     const std::size_t size = std::min(s.size(), kSize);
-    for (std::size_t i = 0; i < size; ++i) to[i] = i == 0 ? first(s[i]) : rest(s[i]);
+    for (std::size_t i = 0; i < size; ++i)
+      to[i] = i == 0 ? first(s[i]) : rest(s[i]);
     return size;
   }
 
@@ -318,7 +327,8 @@ void Canonicalize(const LanguageId& id, CanonicalId& out) noexcept {
   {
     // An old language written with a variant: "art-lojban" is "jbo".
     char key[kLanguageTagSize * 2] = {};
-    for (Subtags each(id.variants); !id.variants.empty() && !each.done(); each.Next()) {
+    for (Subtags each(id.variants); !id.variants.empty() && !each.done();
+         each.Next()) {
       const std::string_view variant = each.Peek();
       const std::size_t size = id.language.size() + 1 + variant.size();
       std::copy(id.language.begin(), id.language.end(), key);
@@ -333,7 +343,8 @@ void Canonicalize(const LanguageId& id, CanonicalId& out) noexcept {
     }
   }
   std::string_view first_variant;
-  for (Subtags each(id.variants); !id.variants.empty() && !each.done(); each.Next()) {
+  for (Subtags each(id.variants); !id.variants.empty() && !each.done();
+       each.Next()) {
     std::string_view variant = each.Peek();
     if (EqualIgnoringCase(variant, dropped)) continue;
     if (const TagAlias* alias =
@@ -352,8 +363,9 @@ void Canonicalize(const LanguageId& id, CanonicalId& out) noexcept {
     std::copy(id.language.begin(), id.language.end(), key);
     key[id.language.size()] = '-';
     std::copy(dropped.begin(), dropped.end(), key + id.language.size() + 1);
-    alias = FindAlias(kLanguageAliases, kLanguageAliasCount,
-                      std::string_view(key, id.language.size() + 1 + dropped.size()));
+    alias = FindAlias(
+        kLanguageAliases, kLanguageAliasCount,
+        std::string_view(key, id.language.size() + 1 + dropped.size()));
   } else {
     alias = FindAlias(kLanguageAliases, kLanguageAliasCount, id.language);
   }
@@ -376,7 +388,8 @@ void Canonicalize(const LanguageId& id, CanonicalId& out) noexcept {
         kRegionChoices, kRegionChoiceCount, out,
         [](const RegionChoice& c, const CanonicalId& k) {
           const int by_language = CompareLowered(c.language, k.language());
-          return by_language != 0 ? by_language : CompareLowered(c.from, k.region());
+          return by_language != 0 ? by_language
+                                  : CompareLowered(c.from, k.region());
         });
     if (choice != nullptr) {
       out.SetRegion(choice->to);
@@ -390,7 +403,8 @@ void Canonicalize(const LanguageId& id, CanonicalId& out) noexcept {
         kLikelyScripts, kLikelyScriptCount, out,
         [](const LikelyScript& s, const CanonicalId& k) {
           const int by_language = CompareLowered(s.language, k.language());
-          return by_language != 0 ? by_language : CompareLowered(s.region, k.region());
+          return by_language != 0 ? by_language
+                                  : CompareLowered(s.region, k.region());
         });
     if (likely != nullptr) out.SetScript(likely->script);
   }
@@ -419,7 +433,8 @@ const LanguageEntry* Lookup(const CanonicalId& id) noexcept {
     ends[parts++] = size;
   }
   for (int i = parts - 1; i >= 0; --i) {
-    if (const LanguageEntry* found = FindLanguage(std::string_view(key, ends[i]))) {
+    if (const LanguageEntry* found =
+            FindLanguage(std::string_view(key, ends[i]))) {
       return found;
     }
   }
@@ -435,9 +450,13 @@ const NumberingSystem* FindSystem(std::string_view name) noexcept {
       });
 }
 
-LanguageStyle StyleOf(const LanguageSymbols& symbols, const NumberingSystem& system) noexcept {
-  return {kLanguageStyles[symbols.style], kMinusSigns[symbols.minus], system.digits,
-          {}, system.name};
+LanguageStyle StyleOf(const LanguageSymbols& symbols,
+                      const NumberingSystem& system) noexcept {
+  return {kLanguageStyles[symbols.style],
+          kMinusSigns[symbols.minus],
+          system.digits,
+          {},
+          system.name};
 }
 
 }  // namespace
@@ -469,9 +488,12 @@ std::optional<LanguageStyle> ResolveLanguageTag(std::string_view tag) noexcept {
       if (kRootSymbols[i].system == index) {
         const Style& own = kLanguageStyles[latn.style];
         result = LanguageStyle{
-            Style(kRootSymbols[i].separator, kRootSymbols[i].point, own.grouping(),
-                  own.min_grouping_digits()),
-            kRootSymbols[i].minus, system->digits, {}, system->name};
+            Style(kRootSymbols[i].separator, kRootSymbols[i].point,
+                  own.grouping(), own.min_grouping_digits()),
+            kRootSymbols[i].minus,
+            system->digits,
+            {},
+            system->name};
       }
     }
     if (!result) result = StyleOf(latn, *system);
@@ -483,7 +505,8 @@ std::optional<LanguageStyle> ResolveLanguageTag(std::string_view tag) noexcept {
 }  // namespace detail
 
 std::optional<Style> StyleForLanguageTag(std::string_view tag) noexcept {
-  const std::optional<detail::LanguageStyle> resolved = detail::ResolveLanguageTag(tag);
+  const std::optional<detail::LanguageStyle> resolved =
+      detail::ResolveLanguageTag(tag);
   if (!resolved) return std::nullopt;
   return resolved->style;
 }

@@ -79,12 +79,11 @@ extern const std::size_t kVariantAliasCount;
 extern const LikelyScript kLikelyScripts[];
 extern const std::size_t kLikelyScriptCount;
 
-
 // Everything a tag resolves to, also what Style does not hold yet.
 struct LanguageStyle {
   Style style;
   std::string_view minus;
-  const char32_t* digits;  // ten: 0 to 9
+  const char32_t* digits;   // ten: 0 to 9
   std::string_view locale;  // the table's tag: "zh-Hant"
   std::string_view numbering_system;
 };

@@ -42,8 +42,10 @@ struct Request {
 // Intl's answers to `requests`, one a request, from one run of node.
 std::vector<std::string> AskIntl(const std::vector<Request>& requests,
                                  const std::string& name) {
-  const std::string input = std::string(GROUPING_ORACLE_DIR) + "/" + name + ".in";
-  const std::string output = std::string(GROUPING_ORACLE_DIR) + "/" + name + ".out";
+  const std::string input =
+      std::string(GROUPING_ORACLE_DIR) + "/" + name + ".in";
+  const std::string output =
+      std::string(GROUPING_ORACLE_DIR) + "/" + name + ".out";
   {
     std::ofstream file(input, std::ios::binary);
     for (const Request& r : requests) {
@@ -63,12 +65,12 @@ std::vector<std::string> AskIntl(const std::vector<Request>& requests,
   return answers;
 }
 
-#define SKIP_WITHOUT_NODE()                                          \
-  do {                                                               \
-    if (std::string_view(GROUPING_NODE).empty()) {                   \
-      GTEST_SKIP() << "node not found: Intl.NumberFormat is the "    \
-                      "oracle (Debian: nodejs)";                     \
-    }                                                                \
+#define SKIP_WITHOUT_NODE()                                       \
+  do {                                                            \
+    if (std::string_view(GROUPING_NODE).empty()) {                \
+      GTEST_SKIP() << "node not found: Intl.NumberFormat is the " \
+                      "oracle (Debian: nodejs)";                  \
+    }                                                             \
   } while (false)
 
 std::string Utf8(char32_t c) {
@@ -130,7 +132,8 @@ std::vector<std::string> IntegerArguments() {
   for (int digits = 1; digits <= 18; ++digits, power *= 10) {
     const std::int64_t of_this_length[] = {
         power, power * 10 - 1,
-        power + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(power * 9))};
+        power + static_cast<std::int64_t>(
+                    random() % static_cast<std::uint64_t>(power * 9))};
     for (const std::int64_t n : of_this_length) {
       values.push_back(std::to_string(n));
       values.push_back(std::to_string(-n));
@@ -201,15 +204,32 @@ bool HasAtMost20Decimals(double value) {
 
 // Doubles below 2^53 of many sizes, with ties at every decimal count.
 std::vector<double> FloatArguments() {
-  std::vector<double> values = {0.0,     -0.0,      0.5,        -0.5,    1.5,
-                                2.5,     0.125,     1.005,      -0.0001, 0.001,
-                                1234.5,  -1234.5,   12345.678,  0.1,     999.9995,
-                                1e15,    4503599627370495.5,   9007199254740991.0,
-                                -9007199254740991.0, 1234567.891, 0.000123};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                2.5,
+                                0.125,
+                                1.005,
+                                -0.0001,
+                                0.001,
+                                1234.5,
+                                -1234.5,
+                                12345.678,
+                                0.1,
+                                999.9995,
+                                1e15,
+                                4503599627370495.5,
+                                9007199254740991.0,
+                                -9007199254740991.0,
+                                1234567.891,
+                                0.000123};
   std::mt19937_64 random(2023);
   for (int exponent = -6; exponent <= 15; ++exponent) {
     for (int i = 0; i < 3; ++i) {
-      const double mantissa = std::uniform_real_distribution<double>(1, 10)(random);
+      const double mantissa =
+          std::uniform_real_distribution<double>(1, 10)(random);
       const double value = mantissa * std::pow(10.0, exponent);
       values.push_back(i == 1 ? -value : value);
     }
@@ -241,8 +261,9 @@ void AddFloats(const std::string& tag, const LanguageStyle& style,
   for (const double value : FloatArguments()) {
     for (int decimals = 0; decimals <= 3; ++decimals) {
       if (RoundsUnlikeIntl(value, decimals)) continue;
-      out.push_back({{"fixed" + std::to_string(decimals), tag, ShortestText(value)},
-                     Native(grouping::Fixed(value, decimals, style.style), style)});
+      out.push_back(
+          {{"fixed" + std::to_string(decimals), tag, ShortestText(value)},
+           Native(grouping::Fixed(value, decimals, style.style), style)});
     }
     if (!HasAtMost20Decimals(value)) continue;
     out.push_back({{"shortest", tag, ShortestText(value)},
@@ -252,7 +273,8 @@ void AddFloats(const std::string& tag, const LanguageStyle& style,
 
 // Compares, and says how many compared; shows the first few that differ.
 // The tags of `known` are expected to differ, each in some text.
-int CompareWithIntl(const std::vector<Expected>& expected, const std::string& name,
+int CompareWithIntl(const std::vector<Expected>& expected,
+                    const std::string& name,
                     const std::set<std::string>& known = {}) {
   std::vector<Request> requests;
   requests.reserve(expected.size());
@@ -268,8 +290,9 @@ int CompareWithIntl(const std::vector<Expected>& expected, const std::string& na
     }
     // GROUPING_ORACLE_SHOW_ALL in the environment shows every one.
     if (++differ <= 20 || std::getenv("GROUPING_ORACLE_SHOW_ALL") != nullptr) {
-      ADD_FAILURE() << expected[i].request.tag << " " << expected[i].request.kind
-                    << " " << expected[i].request.argument << ": Intl writes \""
+      ADD_FAILURE() << expected[i].request.tag << " "
+                    << expected[i].request.kind << " "
+                    << expected[i].request.argument << ": Intl writes \""
                     << answers[i] << "\", we \"" << expected[i].text << "\"";
     }
   }
@@ -314,13 +337,14 @@ std::vector<std::string> LocalesIntlHas() {
 // Whether we and Intl find the same locale and numbering system for `tag`,
 // which Intl resolved to `intl`: not so where Intl lacks the locale CLDR
 // has (it falls back to its default, or "az-IQ" to "az", not "az-Arab-IQ").
-bool SameLocale(const std::string& tag, const std::pair<std::string, std::string>& intl) {
+bool SameLocale(const std::string& tag,
+                const std::pair<std::string, std::string>& intl) {
   const std::optional<LanguageStyle> ours = ResolveLanguageTag(tag);
   if (!ours || intl.first.empty()) return false;
-  const std::optional<LanguageStyle> theirs =
-      ResolveLanguageTag(intl.first + (intl.first.find("-u-") == std::string::npos
-                                           ? "-u-nu-" + intl.second
-                                           : ""));
+  const std::optional<LanguageStyle> theirs = ResolveLanguageTag(
+      intl.first + (intl.first.find("-u-") == std::string::npos
+                        ? "-u-nu-" + intl.second
+                        : ""));
   return theirs && theirs->locale == ours->locale &&
          theirs->numbering_system == ours->numbering_system;
 }
@@ -338,7 +362,8 @@ TEST(IntlOracle, EveryLocaleThatIntlHasWritesAsIntl) {
   }
   const int compared = CompareWithIntl(expected, "every_locale");
   EXPECT_GE(compared, 100000);
-  std::cout << locales.size() << " locales, " << compared << " texts compared\n";
+  std::cout << locales.size() << " locales, " << compared
+            << " texts compared\n";
 }
 
 TEST(IntlOracle, EveryLocaleHasIntlsNumberingSystem) {
@@ -346,7 +371,8 @@ TEST(IntlOracle, EveryLocaleHasIntlsNumberingSystem) {
   const std::vector<std::string> locales = LocalesIntlHas();
   const auto resolved = ResolveWithIntl(locales, "systems");
   for (std::size_t i = 0; i < locales.size(); ++i) {
-    EXPECT_EQ(ResolveLanguageTag(locales[i])->numbering_system, resolved[i].second)
+    EXPECT_EQ(ResolveLanguageTag(locales[i])->numbering_system,
+              resolved[i].second)
         << locales[i];
   }
 }
@@ -355,24 +381,75 @@ TEST(IntlOracle, EveryLocaleHasIntlsNumberingSystem) {
 TEST(IntlOracle, FallbackTagsWriteAsIntl) {
   SKIP_WITHOUT_NODE();
   const std::vector<std::string> tags = {
-      "de-CH-1996", "es-MX",   "es-AR",       "zh-TW",         "zh-HK",
-      "zh-CN",      "zh-MO",   "zh-SG",       "pa-PK",         "sr-Latn-RS",
-      "sr-ME",      "sr-RS",   "uz-AF",       "iw",            "in",
-      "tl",         "mo",      "sh",          "cnr",           "ji-US",
-      "EN-us",      "en-840",  "en-826",      "ru-SU",         "hy-SU",
-      "de-DD",      "no-NO",   "nb-NO",       "nn-NO",         "de-AT-1996",
-      "en-Latn-US", "en-US-u-nu-arab", "ar-EG-u-nu-latn", "fa-u-nu-latn",
-      "ar-u-nu-arab", "hi-u-nu-deva", "en-IN-u-nu-beng", "en-u-ca-gregory-nu-thai",
-      "en-u-nu-roman", "en-x-private", "sr-Cyrl-RS", "fr-FR", "pt-BR",
-      "el-GR-polytoni", "zh-Hans-TW", "es-JP", "pt-FR", "en-Cyrl",
-      "ku-TR", "ff-SN", "yue-CN", "hi-Latn-IN", "bn-BD", "mr-IN", "ne-NP",
-      "ar-SA", "ar-MA", "ur-IN", "ks-IN", "sat-IN", "mni-IN", "zh-u-nu-hanidec",
+      "de-CH-1996",
+      "es-MX",
+      "es-AR",
+      "zh-TW",
+      "zh-HK",
+      "zh-CN",
+      "zh-MO",
+      "zh-SG",
+      "pa-PK",
+      "sr-Latn-RS",
+      "sr-ME",
+      "sr-RS",
+      "uz-AF",
+      "iw",
+      "in",
+      "tl",
+      "mo",
+      "sh",
+      "cnr",
+      "ji-US",
+      "EN-us",
+      "en-840",
+      "en-826",
+      "ru-SU",
+      "hy-SU",
+      "de-DD",
+      "no-NO",
+      "nb-NO",
+      "nn-NO",
+      "de-AT-1996",
+      "en-Latn-US",
+      "en-US-u-nu-arab",
+      "ar-EG-u-nu-latn",
+      "fa-u-nu-latn",
+      "ar-u-nu-arab",
+      "hi-u-nu-deva",
+      "en-IN-u-nu-beng",
+      "en-u-ca-gregory-nu-thai",
+      "en-u-nu-roman",
+      "en-x-private",
+      "sr-Cyrl-RS",
+      "fr-FR",
+      "pt-BR",
+      "el-GR-polytoni",
+      "zh-Hans-TW",
+      "es-JP",
+      "pt-FR",
+      "en-Cyrl",
+      "ku-TR",
+      "ff-SN",
+      "yue-CN",
+      "hi-Latn-IN",
+      "bn-BD",
+      "mr-IN",
+      "ne-NP",
+      "ar-SA",
+      "ar-MA",
+      "ur-IN",
+      "ks-IN",
+      "sat-IN",
+      "mni-IN",
+      "zh-u-nu-hanidec",
   };
   const auto resolved = ResolveWithIntl(tags, "fallback_tags");
   std::vector<Expected> expected;
   for (std::size_t i = 0; i < tags.size(); ++i) {
     EXPECT_TRUE(SameLocale(tags[i], resolved[i]))
-        << tags[i] << ": Intl's " << resolved[i].first << " " << resolved[i].second;
+        << tags[i] << ": Intl's " << resolved[i].first << " "
+        << resolved[i].second;
     const std::optional<LanguageStyle> style = ResolveLanguageTag(tags[i]);
     if (!style) continue;
     AddIntegers(tags[i], *style, expected);
@@ -393,13 +470,16 @@ TEST(IntlOracle, TagsOfEveryLanguageWriteAsIntl) {
     languages.insert(part);
     while (std::getline(parts, part, '-')) {
       if (part.size() == 4) scripts.insert(part);
-      if (part.size() == 2 || (part.size() == 3 && part[0] <= '9')) regions.insert(part);
+      if (part.size() == 2 || (part.size() == 3 && part[0] <= '9'))
+        regions.insert(part);
     }
   }
   std::vector<std::string> tags;
   for (const std::string& language : languages) {
-    for (const std::string& region : regions) tags.push_back(language + "-" + region);
-    for (const std::string& script : scripts) tags.push_back(language + "-" + script);
+    for (const std::string& region : regions)
+      tags.push_back(language + "-" + region);
+    for (const std::string& script : scripts)
+      tags.push_back(language + "-" + script);
     tags.push_back(language + "-fonipa");
   }
   const auto resolved = ResolveWithIntl(tags, "generated_tags");
@@ -410,8 +490,10 @@ TEST(IntlOracle, TagsOfEveryLanguageWriteAsIntl) {
     ++same;
     const LanguageStyle style = *ResolveLanguageTag(tags[i]);
     for (const char* argument : {"-1234567", "1234", "12345", "-9876543210"}) {
-      expected.push_back({{"integer", tags[i], argument},
-                          Native(grouping::Grouped(std::stoll(argument), style.style), style)});
+      expected.push_back(
+          {{"integer", tags[i], argument},
+           Native(grouping::Grouped(std::stoll(argument), style.style),
+                  style)});
     }
   }
   const int compared = CompareWithIntl(expected, "generated_texts");
@@ -429,54 +511,68 @@ TEST(IntlOracle, TagsOfEveryLanguageWriteAsIntl) {
 // write out only the systems a locale names, so the table has root's or
 // latn's there, and Intl, from ICU's data, the locale's own.
 const std::set<std::string> kSystemsTheJsonLeavesOut = {
-    "ast-u-nu-arab", "az-Latn-u-nu-arab", "az-Latn-u-nu-arabext", "az-u-nu-arab",
-    "az-u-nu-arabext", "eu-u-nu-arab", "gd-u-nu-arabext", "ha-GH-u-nu-arab",
-    "ha-GH-u-nu-arabext", "ha-NE-u-nu-arab", "ha-NE-u-nu-arabext", "ha-u-nu-arab",
-    "ha-u-nu-arabext", "ig-u-nu-arab", "ko-CN-u-nu-arab", "ko-KP-u-nu-arab",
-    "ko-u-nu-arab", "ms-BN-u-nu-arabext", "ms-ID-u-nu-arabext", "ms-SG-u-nu-arabext",
-    "ms-u-nu-arabext", "nb-u-nu-arab", "nb-u-nu-arabext", "nn-u-nu-arab",
-    "nn-u-nu-arabext", "no-u-nu-arab", "no-u-nu-arabext", "oc-ES-u-nu-deva",
-    "pa-Guru-u-nu-arab", "pa-Guru-u-nu-arabext", "pa-u-nu-arab", "pa-u-nu-arabext",
-    "sd-Arab-u-nu-arabext", "sd-Arab-u-nu-deva", "sd-Deva-u-nu-arabext", "sd-u-nu-arabext",
-    "sd-u-nu-deva", "sv-AX-u-nu-arab", "sv-AX-u-nu-arabext", "sv-FI-u-nu-arab",
-    "sv-FI-u-nu-arabext", "sv-u-nu-arab", "sv-u-nu-arabext", "to-u-nu-arab",
-    "ur-IN-u-nu-arab", "ur-u-nu-arab", "uz-Cyrl-u-nu-arab", "uz-Cyrl-u-nu-arabext",
-    "uz-Latn-u-nu-arabext", "uz-u-nu-arabext", "zh-Hant-HK-u-nu-arab",
+    "ast-u-nu-arab",        "az-Latn-u-nu-arab",    "az-Latn-u-nu-arabext",
+    "az-u-nu-arab",         "az-u-nu-arabext",      "eu-u-nu-arab",
+    "gd-u-nu-arabext",      "ha-GH-u-nu-arab",      "ha-GH-u-nu-arabext",
+    "ha-NE-u-nu-arab",      "ha-NE-u-nu-arabext",   "ha-u-nu-arab",
+    "ha-u-nu-arabext",      "ig-u-nu-arab",         "ko-CN-u-nu-arab",
+    "ko-KP-u-nu-arab",      "ko-u-nu-arab",         "ms-BN-u-nu-arabext",
+    "ms-ID-u-nu-arabext",   "ms-SG-u-nu-arabext",   "ms-u-nu-arabext",
+    "nb-u-nu-arab",         "nb-u-nu-arabext",      "nn-u-nu-arab",
+    "nn-u-nu-arabext",      "no-u-nu-arab",         "no-u-nu-arabext",
+    "oc-ES-u-nu-deva",      "pa-Guru-u-nu-arab",    "pa-Guru-u-nu-arabext",
+    "pa-u-nu-arab",         "pa-u-nu-arabext",      "sd-Arab-u-nu-arabext",
+    "sd-Arab-u-nu-deva",    "sd-Deva-u-nu-arabext", "sd-u-nu-arabext",
+    "sd-u-nu-deva",         "sv-AX-u-nu-arab",      "sv-AX-u-nu-arabext",
+    "sv-FI-u-nu-arab",      "sv-FI-u-nu-arabext",   "sv-u-nu-arab",
+    "sv-u-nu-arabext",      "to-u-nu-arab",         "ur-IN-u-nu-arab",
+    "ur-u-nu-arab",         "uz-Cyrl-u-nu-arab",    "uz-Cyrl-u-nu-arabext",
+    "uz-Latn-u-nu-arabext", "uz-u-nu-arabext",      "zh-Hant-HK-u-nu-arab",
     "zh-Hant-MO-u-nu-arab", "zh-Hant-MY-u-nu-arab", "zh-Hant-u-nu-arab",
 };
 
 TEST(IntlOracle, NumberingSystemsWriteAsIntl) {
   SKIP_WITHOUT_NODE();
   std::vector<std::string> tags;
-  for (const char* locale : {"en", "en-IN", "ar", "fr", "hi", "zh", "de-CH", "es"}) {
+  for (const char* locale :
+       {"en", "en-IN", "ar", "fr", "hi", "zh", "de-CH", "es"}) {
     for (std::size_t i = 0; i < grouping::detail::kNumberingSystemCount; ++i) {
-      tags.push_back(std::string(locale) + "-u-nu-" + grouping::detail::kNumberingSystems[i].name);
+      tags.push_back(std::string(locale) + "-u-nu-" +
+                     grouping::detail::kNumberingSystems[i].name);
     }
   }
   for (const std::string& locale : LocalesIntlHas()) {
     const grouping::detail::LanguageEntry& entry = *std::lower_bound(
-        grouping::detail::kLanguages, grouping::detail::kLanguages + grouping::detail::kLanguageCount,
-        locale, [](const grouping::detail::LanguageEntry& e, const std::string& k) {
+        grouping::detail::kLanguages,
+        grouping::detail::kLanguages + grouping::detail::kLanguageCount, locale,
+        [](const grouping::detail::LanguageEntry& e, const std::string& k) {
           return std::string_view(e.tag) < k;
         });
     std::set<std::string> systems = {"arab", "arabext", "deva"};
     for (int i = 0; i < entry.symbol_count; ++i) {
-      systems.insert(grouping::detail::kNumberingSystems
-                         [grouping::detail::kLanguageSymbols[entry.symbols + i].system].name);
+      systems.insert(
+          grouping::detail::kNumberingSystems
+              [grouping::detail::kLanguageSymbols[entry.symbols + i].system]
+                  .name);
     }
-    for (const std::string& system : systems) tags.push_back(locale + "-u-nu-" + system);
+    for (const std::string& system : systems)
+      tags.push_back(locale + "-u-nu-" + system);
   }
   std::vector<Expected> expected;
   for (const std::string& tag : tags) {
     const LanguageStyle style = *ResolveLanguageTag(tag);
     for (const char* argument : {"-1234567", "1234", "12345"}) {
-      expected.push_back({{"integer", tag, argument},
-                          Native(grouping::Grouped(std::stoll(argument), style.style), style)});
+      expected.push_back(
+          {{"integer", tag, argument},
+           Native(grouping::Grouped(std::stoll(argument), style.style),
+                  style)});
     }
-    expected.push_back({{"fixed2", tag, "-1234.25"},
-                        Native(grouping::Fixed(-1234.25, 2, style.style), style)});
+    expected.push_back(
+        {{"fixed2", tag, "-1234.25"},
+         Native(grouping::Fixed(-1234.25, 2, style.style), style)});
   }
-  const int compared = CompareWithIntl(expected, "numbering_systems", kSystemsTheJsonLeavesOut);
+  const int compared =
+      CompareWithIntl(expected, "numbering_systems", kSystemsTheJsonLeavesOut);
   std::cout << tags.size() << " tags, " << compared << " texts compared\n";
 }
 
@@ -485,16 +581,19 @@ TEST(IntlOracle, NumberingSystemsWriteAsIntl) {
 TEST(IntlOracle, MalformedTagsAsIntl) {
   SKIP_WITHOUT_NODE();
   const char* const pieces[] = {
-      "en", "de", "zh", "sr", "und", "EN", "abcde", "e", "eng1", "Latn", "hant", "CH",
-      "419", "us", "1996", "fonipa", "valencia", "abcdefghi", "u", "U", "nu", "arab",
-      "ca", "gregory", "t", "h0", "hybrid", "x", "a", "bcd", "private", "", "1", "12",
-      "123", "1234", "x1", "1x"};
+      "en",   "de",     "zh",       "sr",        "und", "EN",     "abcde",
+      "e",    "eng1",   "Latn",     "hant",      "CH",  "419",    "us",
+      "1996", "fonipa", "valencia", "abcdefghi", "u",   "U",      "nu",
+      "arab", "ca",     "gregory",  "t",         "h0",  "hybrid", "x",
+      "a",    "bcd",    "private",  "",          "1",   "12",     "123",
+      "1234", "x1",     "1x"};
   std::mt19937 random(47);
   std::vector<std::string> tags;
   for (int i = 0; i < 20000; ++i) {
     std::string tag = i % 2 == 0 ? "en" : pieces[random() % std::size(pieces)];
     const int count = static_cast<int>(random() % 6);
-    for (int j = 0; j < count; ++j) tag += std::string("-") + pieces[random() % std::size(pieces)];
+    for (int j = 0; j < count; ++j)
+      tag += std::string("-") + pieces[random() % std::size(pieces)];
     tags.push_back(tag);
   }
   const auto resolved = ResolveWithIntl(tags, "malformed_tags");
@@ -539,26 +638,30 @@ TEST(IntlOracle, ParseReadsIntlsText) {
     try {
       if (r.kind == "integer") {
         if (r.argument[0] == '-' || r.argument.size() < 20) {
-          EXPECT_EQ(grouping::Parse<std::int64_t>(answers[i], style), std::stoll(r.argument))
+          EXPECT_EQ(grouping::Parse<std::int64_t>(answers[i], style),
+                    std::stoll(r.argument))
               << r.tag << " " << answers[i];
         } else {
-          EXPECT_EQ(grouping::Parse<std::uint64_t>(answers[i], style), std::stoull(r.argument))
+          EXPECT_EQ(grouping::Parse<std::uint64_t>(answers[i], style),
+                    std::stoull(r.argument))
               << r.tag << " " << answers[i];
         }
       } else {
         const double value = grouping::Parse<double>(answers[i], style);
         const double wanted = std::strtod(r.argument.c_str(), nullptr);
         // -0 is written "-0"; the sign reads back.
-        EXPECT_EQ(std::signbit(value), std::signbit(wanted)) << r.tag << " " << answers[i];
+        EXPECT_EQ(std::signbit(value), std::signbit(wanted))
+            << r.tag << " " << answers[i];
         EXPECT_EQ(value, wanted) << r.tag << " " << answers[i];
       }
     } catch (const std::exception& e) {
-      if (++failures <= 20) ADD_FAILURE() << r.tag << " \"" << answers[i] << "\": " << e.what();
+      if (++failures <= 20)
+        ADD_FAILURE() << r.tag << " \"" << answers[i] << "\": " << e.what();
     }
   }
   EXPECT_EQ(failures, 0);
-  std::cout << tags.size() << " locales of ASCII digits and '-', " << requests.size()
-            << " texts read\n";
+  std::cout << tags.size() << " locales of ASCII digits and '-', "
+            << requests.size() << " texts read\n";
 }
 
 }  // namespace

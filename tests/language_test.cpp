@@ -32,8 +32,10 @@ TEST(StyleForLanguageTag, EveryLocaleOfTheTableIsItself) {
     EXPECT_EQ(StyleForLanguageTag(tag), resolved->style) << tag;
     std::string upper = tag;
     std::string lower = tag;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(ResolveLanguageTag(upper)->locale, tag);
     EXPECT_EQ(ResolveLanguageTag(lower)->locale, tag);
   }
@@ -41,10 +43,13 @@ TEST(StyleForLanguageTag, EveryLocaleOfTheTableIsItself) {
 
 TEST(StyleForLanguageTag, EveryTableSystemHasTenDigitsInOrder) {
   for (std::size_t i = 0; i < grouping::detail::kNumberingSystemCount; ++i) {
-    const grouping::detail::NumberingSystem& system = grouping::detail::kNumberingSystems[i];
-    if (std::string_view(system.name) == "hanidec") continue;  // 〇一二三…: not Nd
+    const grouping::detail::NumberingSystem& system =
+        grouping::detail::kNumberingSystems[i];
+    if (std::string_view(system.name) == "hanidec")
+      continue;  // 〇一二三…: not Nd
     for (int d = 1; d < 10; ++d) {
-      EXPECT_EQ(system.digits[d], system.digits[0] + static_cast<char32_t>(d)) << system.name;
+      EXPECT_EQ(system.digits[d], system.digits[0] + static_cast<char32_t>(d))
+          << system.name;
     }
   }
   EXPECT_EQ(grouping::detail::kNumberingSystemCount, 78u);
@@ -72,14 +77,17 @@ TEST(StyleForLanguageTag, ResolvesAsIntl) {
       {"de-CH-1996", "de-CH", "latn", Style{"'", "."}, "-"},
       {"ar-EG", "ar-EG", "arab", Style{"\xd9\xac", "\xd9\xab"}, "\xd8\x9c-"},
       {"ar-EG-u-nu-latn", "ar-EG", "latn", Style{",", "."}, "\xe2\x80\x8e-"},
-      {"fa", "fa", "arabext", Style{"\xd9\xac", "\xd9\xab"}, "\xe2\x80\x8e\xe2\x88\x92"},
+      {"fa", "fa", "arabext", Style{"\xd9\xac", "\xd9\xab"},
+       "\xe2\x80\x8e\xe2\x88\x92"},
       {"bn", "bn", "beng", Style{",", ".", Pattern::kIndian}, "-"},
       {"mr", "mr", "deva", Style{",", ".", Pattern::kIndian}, "-"},
       {"en-IN", "en-IN", "latn", Style{",", ".", Pattern::kIndian}, "-"},
       {"tok", "tok", "latn", Style{"\xc2\xa0", ",", Grouping{2}}, "-"},
       // Root's Arabic-Indic symbols, in the locale's own grouping.
-      {"en-u-nu-arab", "en", "arab", Style{"\xd9\xac", "\xd9\xab"}, "\xd8\x9c-"},
-      {"en-IN-u-nu-arabext", "en-IN", "arabext", Style{"\xd9\xac", "\xd9\xab", Pattern::kIndian},
+      {"en-u-nu-arab", "en", "arab", Style{"\xd9\xac", "\xd9\xab"},
+       "\xd8\x9c-"},
+      {"en-IN-u-nu-arabext", "en-IN", "arabext",
+       Style{"\xd9\xac", "\xd9\xab", Pattern::kIndian},
        "\xe2\x80\x8e-\xe2\x80\x8e"},
       // Other systems take the locale's latn symbols.
       {"de-u-nu-thai", "de", "thai", Style{".", ","}, "-"},
@@ -87,7 +95,8 @@ TEST(StyleForLanguageTag, ResolvesAsIntl) {
       // Likely scripts where CLDR needs them.
       {"zh-TW", "zh-Hant", "latn", Style{",", "."}, "-"},
       {"zh-HK", "zh-Hant-HK", "latn", Style{",", "."}, "-"},
-      {"pa-PK", "pa-Arab", "arabext", Style{"\xd9\xac", "\xd9\xab"}, "\xe2\x80\x8e-\xe2\x80\x8e"},
+      {"pa-PK", "pa-Arab", "arabext", Style{"\xd9\xac", "\xd9\xab"},
+       "\xe2\x80\x8e-\xe2\x80\x8e"},
       {"sr-ME", "sr-Latn-ME", "latn", Style{".", ","}, "-"},
       {"sr-Latn-RS", "sr-Latn", "latn", Style{".", ","}, "-"},
       {"sr-RS", "sr", "latn", Style{".", ","}, "-"},
@@ -102,13 +111,15 @@ TEST(StyleForLanguageTag, ResolvesAsIntl) {
       {"el-polytoni", "el-polyton", "latn", Style{".", ","}, "-"},
       {"en-840", "en", "latn", Style{",", "."}, "-"},
       {"en-826", "en-GB", "latn", Style{",", "."}, "-"},
-      {"hy-SU", "hy", "latn", Style{"\xc2\xa0", ",", Pattern::kThousands, 2}, "-"},
+      {"hy-SU", "hy", "latn", Style{"\xc2\xa0", ",", Pattern::kThousands, 2},
+       "-"},
       {"de-DD", "de", "latn", Style{".", ","}, "-"},
       // Extensions and private use are read past.
       {"ca-ES-valencia", "ca-ES-valencia", "latn", Style{".", ","}, "-"},
       {"CA-es-Valencia", "ca-ES-valencia", "latn", Style{".", ","}, "-"},
       {"en-a-bcd-x-private", "en", "latn", Style{",", "."}, "-"},
-      {"en-t-de-h0-hybrid-u-nu-arab", "en", "arab", Style{"\xd9\xac", "\xd9\xab"}, "\xd8\x9c-"},
+      {"en-t-de-h0-hybrid-u-nu-arab", "en", "arab",
+       Style{"\xd9\xac", "\xd9\xab"}, "\xd8\x9c-"},
       {"en-u-nu-latn-nu-arab", "en", "latn", Style{",", "."}, "-"},
       {"en-u-ca-gregory-nu-thai", "en", "thai", Style{",", "."}, "-"},
       // Intl leaves out systems without digits of their own, and names it
@@ -140,13 +151,41 @@ TEST(StyleForLanguageTag, DigitsOfTheNumberingSystem) {
 
 TEST(StyleForLanguageTag, MalformedOrUnknownTagsAreNone) {
   const char* const tags[] = {
-      "",           "zz",         "qaa",          "de--CH",       "en US",
-      "en_US",      "-en",        "en-",          "e",            "root",
-      "abcd",       "english-US", "123",          "en-US-US",     "en-a",
-      "en-a-bc-a-de", "de-CH-1996-1996", "en-GB-oed", "i-klingon", "zh-cmn-Hans",
-      "x-private",  "en-x",       "en-u",         "en-u-nu-a",    "en-t",
-      "en-t-h0",    "en-abcdefghi", "\xc3\xa9n",  "en\n",         "en-US ",
-      "en-Latn-Latn", "en-US-x-abcdefghi", "en-u-x-y", "sgn-BR", "zh-min-nan",
+      "",
+      "zz",
+      "qaa",
+      "de--CH",
+      "en US",
+      "en_US",
+      "-en",
+      "en-",
+      "e",
+      "root",
+      "abcd",
+      "english-US",
+      "123",
+      "en-US-US",
+      "en-a",
+      "en-a-bc-a-de",
+      "de-CH-1996-1996",
+      "en-GB-oed",
+      "i-klingon",
+      "zh-cmn-Hans",
+      "x-private",
+      "en-x",
+      "en-u",
+      "en-u-nu-a",
+      "en-t",
+      "en-t-h0",
+      "en-abcdefghi",
+      "\xc3\xa9n",
+      "en\n",
+      "en-US ",
+      "en-Latn-Latn",
+      "en-US-x-abcdefghi",
+      "en-u-x-y",
+      "sgn-BR",
+      "zh-min-nan",
   };
   for (const char* tag : tags) {
     EXPECT_FALSE(ResolveLanguageTag(tag)) << '"' << tag << '"';
@@ -161,17 +200,23 @@ TEST(StyleForLanguageTag, LongWellFormedTagsResolve) {
   std::string tag = "de-CH";
   for (int i = 0; i < 200; ++i) tag += "-v" + std::to_string(1000 + i);
   EXPECT_EQ(ResolveLanguageTag(tag)->locale, "de-CH");
-  EXPECT_EQ(ResolveLanguageTag(tag + "-u-nu-arab-x-" + std::string(8, 'p'))->numbering_system,
+  EXPECT_EQ(ResolveLanguageTag(tag + "-u-nu-arab-x-" + std::string(8, 'p'))
+                ->numbering_system,
             "arab");
 }
 
 TEST(StyleForLanguageTag, WritesAsBrowsersDo) {
   EXPECT_EQ(grouping::Grouped(1234, *StyleForLanguageTag("es")), "1234");
   EXPECT_EQ(grouping::Grouped(12345, *StyleForLanguageTag("es")), "12.345");
-  EXPECT_EQ(grouping::Grouped(1234567, *StyleForLanguageTag("hi")), "12,34,567");
+  EXPECT_EQ(grouping::Grouped(1234567, *StyleForLanguageTag("hi")),
+            "12,34,567");
   EXPECT_EQ(grouping::Grouped(1234567, *StyleForLanguageTag("tok")),
-            "1\xc2\xa0" "23\xc2\xa0" "45\xc2\xa0" "67");
-  EXPECT_EQ(grouping::Fixed(1234567.891, 2, *StyleForLanguageTag("de-CH")), "1'234'567.89");
+            "1\xc2\xa0"
+            "23\xc2\xa0"
+            "45\xc2\xa0"
+            "67");
+  EXPECT_EQ(grouping::Fixed(1234567.891, 2, *StyleForLanguageTag("de-CH")),
+            "1'234'567.89");
 }
 
 }  // namespace
