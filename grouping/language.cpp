@@ -316,59 +316,52 @@ class CanonicalId {
 };
 
 // Replaces old codes with today's, as Intl canonicalizes a tag.
+// The alias of an old language written with a variant ("art-lojban" is
+// "jbo").
+const TagAlias* FindLanguageAlias(std::string_view language,
+                                  std::string_view variant) noexcept {
+  char key[kLanguageTagSize * 2] = {};
+  std::copy(language.begin(), language.end(), key);
+  key[language.size()] = '-';
+  std::copy(variant.begin(), variant.end(), key + language.size() + 1);
+  return FindAlias(kLanguageAliases, kLanguageAliasCount,
+                   std::string_view(key, language.size() + 1 + variant.size()));
+}
+
 void Canonicalize(const LanguageId& id, CanonicalId& out) noexcept {
   out.SetLanguage(id.language);
   out.SetScript(id.script);
   out.SetRegion(id.region);
+  const TagAlias* alias = nullptr;
+  std::string_view replaced_variant;
+  for (Subtags each(id.variants); !id.variants.empty() && !each.done();
+       each.Next()) {
+    alias = FindLanguageAlias(id.language, each.Peek());
+    if (alias != nullptr) {
+      replaced_variant = each.Peek();
+      break;
+    }
+  }
+  if (alias == nullptr) {
+    alias = FindAlias(kLanguageAliases, kLanguageAliasCount, id.language);
+  }
   // The first variant in alphabetical order: the table has tags of one
   // variant at most, and dropping subtags from the end of the canonical
   // tag, whose variants are sorted, leaves that one last.
-  std::string_view dropped;
-  {
-    // An old language written with a variant: "art-lojban" is "jbo".
-    char key[kLanguageTagSize * 2] = {};
-    for (Subtags each(id.variants); !id.variants.empty() && !each.done();
-         each.Next()) {
-      const std::string_view variant = each.Peek();
-      const std::size_t size = id.language.size() + 1 + variant.size();
-      std::copy(id.language.begin(), id.language.end(), key);
-      key[id.language.size()] = '-';
-      std::copy(variant.begin(), variant.end(), key + id.language.size() + 1);
-      const TagAlias* alias = FindAlias(kLanguageAliases, kLanguageAliasCount,
-                                        std::string_view(key, size));
-      if (alias != nullptr) {
-        dropped = variant;
-        break;
-      }
-    }
-  }
   std::string_view first_variant;
   for (Subtags each(id.variants); !id.variants.empty() && !each.done();
        each.Next()) {
     std::string_view variant = each.Peek();
-    if (EqualIgnoringCase(variant, dropped)) continue;
-    if (const TagAlias* alias =
+    if (variant.data() == replaced_variant.data()) continue;
+    if (const TagAlias* renamed =
             FindAlias(kVariantAliases, kVariantAliasCount, variant)) {
-      variant = alias->to;
+      variant = renamed->to;
     }
     if (first_variant.empty() || CompareLowered(variant, first_variant) < 0) {
       first_variant = variant;
     }
   }
   out.SetVariant(first_variant);
-
-  const TagAlias* alias = nullptr;
-  if (!dropped.empty()) {
-    char key[kLanguageTagSize * 2] = {};
-    std::copy(id.language.begin(), id.language.end(), key);
-    key[id.language.size()] = '-';
-    std::copy(dropped.begin(), dropped.end(), key + id.language.size() + 1);
-    alias = FindAlias(
-        kLanguageAliases, kLanguageAliasCount,
-        std::string_view(key, id.language.size() + 1 + dropped.size()));
-  } else {
-    alias = FindAlias(kLanguageAliases, kLanguageAliasCount, id.language);
-  }
   if (alias != nullptr) {
     // "sh" is "sr-Latn", "cnr" "sr-ME": the tag's own script and region win.
     Subtags to(alias->to);

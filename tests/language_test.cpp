@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "grouping/grouping.hpp"
 #include "grouping/language_table.hpp"
@@ -108,6 +111,8 @@ TEST(StyleForLanguageTag, ResolvesAsIntl) {
       {"sh", "sr-Latn", "latn", Style{".", ","}, "-"},
       {"cnr", "sr-Latn-ME", "latn", Style{".", ","}, "-"},
       {"art-lojban", "jbo", "latn", Style{",", "."}, "-"},
+      {"aa-saaho", "ssy", "latn", Style{",", "."}, "-"},
+      {"no-bokmal-1996", "nb", "latn", Style{"\xc2\xa0", ","}, "\xe2\x88\x92"},
       {"el-polytoni", "el-polyton", "latn", Style{".", ","}, "-"},
       {"en-840", "en", "latn", Style{",", "."}, "-"},
       {"en-826", "en-GB", "latn", Style{",", "."}, "-"},
@@ -217,6 +222,31 @@ TEST(StyleForLanguageTag, WritesAsBrowsersDo) {
             "67");
   EXPECT_EQ(grouping::Fixed(1234567.891, 2, *StyleForLanguageTag("de-CH")),
             "1'234'567.89");
+}
+
+TEST(StyleForLanguageTag, ManyThreadsAtOnce) {
+  std::vector<std::optional<LanguageStyle>> wanted;
+  for (std::size_t i = 0; i < grouping::detail::kLanguageCount; ++i) {
+    wanted.push_back(ResolveLanguageTag(grouping::detail::kLanguages[i].tag));
+  }
+  std::atomic<int> differ{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int pass = 0; pass < 20; ++pass) {
+        for (std::size_t i = 0; i < grouping::detail::kLanguageCount; ++i) {
+          const auto got =
+              ResolveLanguageTag(grouping::detail::kLanguages[i].tag);
+          if (!got || got->style != wanted[i]->style ||
+              got->locale != wanted[i]->locale) {
+            ++differ;
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(differ.load(), 0);
 }
 
 }  // namespace
