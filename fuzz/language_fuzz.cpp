@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "grouping/language.hpp"
-#include "grouping/language_table.hpp"
+#include "src/language_table.hpp"
 
 namespace {
 

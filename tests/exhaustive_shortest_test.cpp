@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "grouping/grouping.hpp"
-#include "grouping/shortest_decimal.hpp"
+#include "grouping/detail/shortest_decimal.hpp"
 #include "shortest_oracle.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "grouping/format_options.hpp"
+#include "grouping/detail/format_options.hpp"
 #include "grouping/styled.hpp"
 
 namespace format_cases {

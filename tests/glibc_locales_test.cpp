@@ -138,7 +138,7 @@ TEST_P(EveryGlibcLocale, CompilesAndStyleForWritesWhatPrintfWrites) {
   const std::optional<grouping::Style> style = grouping::StyleFor(name);
   ASSERT_TRUE(style.has_value())
       << "glibc's sources hold " << name
-      << ", which the table lacks: run grouping/generate_locale_tables.py";
+      << ", which the table lacks: run generators/generate_locale_tables.py";
   for (const std::string& spelling :
        {WithCodeset(name, "UTF-8"), WithCodeset(name, "utf8"), WithDash(name),
         WithCodeset(WithDash(name), "utf-8")}) {

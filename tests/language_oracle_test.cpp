@@ -26,7 +26,7 @@
 
 #include "grouping/grouping.hpp"
 #include "grouping/language.hpp"
-#include "grouping/language_table.hpp"
+#include "src/language_table.hpp"
 
 namespace {
 

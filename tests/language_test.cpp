@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "grouping/grouping.hpp"
-#include "grouping/language_table.hpp"
+#include "src/language_table.hpp"
 #include "style_printer.hpp"
 
 namespace {

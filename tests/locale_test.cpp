@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "grouping/grouping.hpp"
-#include "grouping/locale_table.hpp"
+#include "src/locale_table.hpp"
 #include "style_printer.hpp"
 
 namespace {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "grouping/grouping.hpp"
-#include "grouping/long_double_text.hpp"
+#include "grouping/detail/long_double_text.hpp"
 #include "printf_oracle.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // ShortestDecimal against std::to_chars and std::from_chars.
-#include "grouping/shortest_decimal.hpp"
+#include "grouping/detail/shortest_decimal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "grouping/shortest_decimal.hpp"
+#include "grouping/detail/shortest_decimal.hpp"
 
 namespace grouping::detail {
 

@@ -1,0 +1,162 @@
+// What the branch-free writers use to keep the compiler's code as they mean
+// it: choices without a jump, stores of constant size, loops unrolled into
+// steps with constants of their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "grouping/style.hpp"
+
+namespace grouping {
+namespace detail {
+
+#if defined(__GNUC__)
+#define GROUPING_UNROLL _Pragma("GCC unroll 32")
+#else
+#define GROUPING_UNROLL
+#endif
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+inline constexpr bool kLittleEndian = true;
+#else
+inline constexpr bool kLittleEndian = false;
+#endif
+
+// `value`, unknown to the optimizer from here on: compilers turn choices made
+// on a count with few values into jumps to copies of the code, one per
+// value, and the jumps are what this writer avoids.
+template <class T>
+GROUPING_ALWAYS_INLINE T Opaque(T value) noexcept {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(value));
+#endif
+  return value;
+}
+
+// `condition ? a : b` for integers and pointers, without a jump: compilers
+// turn such a choice into a branch where they see fit, and here it would be
+// a coin toss. A conditional move on x86-64; elsewhere a mask that the
+// optimizer cannot see through.
+template <class T>
+GROUPING_ALWAYS_INLINE T Choose(bool condition, T a, T b) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+  __asm__("test %[condition], %[condition]\n\tcmovnz %[a], %[b]"
+          : [b] "+r"(b)
+          : [condition] "r"(static_cast<unsigned>(condition)), [a] "r"(a)
+          : "cc");
+  return b;
+#else
+  if constexpr (std::is_pointer<T>::value) {
+    return reinterpret_cast<T>(Choose(condition,
+                                      reinterpret_cast<std::uintptr_t>(a),
+                                      reinterpret_cast<std::uintptr_t>(b)));
+  } else {
+    using Bits = typename std::make_unsigned<T>::type;
+    const Bits mask = Opaque(static_cast<Bits>(Bits{0} - Bits{condition}));
+    return static_cast<T>((static_cast<Bits>(a) & mask) |
+                          (static_cast<Bits>(b) & ~mask));
+  }
+#endif
+}
+
+// f(std::integral_constant<int, i>{}) for each i of the sequence, in order:
+// each step with its own constants.
+template <int... kIndex, class F>
+GROUPING_ALWAYS_INLINE void ForEachIndex(std::integer_sequence<int, kIndex...>,
+                                         F&& f) {
+  (f(std::integral_constant<int, kIndex>{}), ...);
+}
+
+// The low kSize bytes (1 to 8) of the little-endian word `bytes` at `to`,
+// in at most two stores, which overlap where kSize is not a power of two.
+template <std::size_t kSize>
+GROUPING_ALWAYS_INLINE void StoreLowBytes(char* to,
+                                          std::uint64_t bytes) noexcept {
+  static_assert(kSize >= 1 && kSize <= 8);
+  if constexpr (kSize == 1 || kSize == 2 || kSize == 4 || kSize == 8) {
+    std::memcpy(to, &bytes, kSize);
+  } else {
+    using Half = typename std::conditional<(kSize < 4), std::uint16_t,
+                                           std::uint32_t>::type;
+    constexpr std::size_t kHalf = sizeof(Half);
+    const auto front = static_cast<Half>(bytes);
+    const auto back = static_cast<Half>(bytes >> (8 * (kSize - kHalf)));
+    std::memcpy(to, &front, kHalf);
+    std::memcpy(to + kSize - kHalf, &back, kHalf);
+  }
+}
+
+// The separator's bytes in the low bytes of a little-endian word, byte by
+// byte: a constant separator folds to a constant. Copied with memcpy, a
+// three-byte one is two stores to the stack and a wider load of them, which
+// waits for both to be written.
+template <std::size_t kSeparatorSize>
+GROUPING_ALWAYS_INLINE std::uint64_t SeparatorBytes(
+    const char* separator) noexcept {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < kSeparatorSize; ++i) {
+    bytes |= std::uint64_t{static_cast<unsigned char>(separator[i])} << (8 * i);
+  }
+  return bytes;
+}
+
+// `length >= bound ? a : b` as one comparison and one conditional move,
+// where Choose would first make the condition a value of its own. A bound
+// that is a constant after inlining becomes the comparison's immediate.
+// Neither is ever negative, so they are compared as unsigned: cmovb reads
+// one flag where cmovl reads two, and measures faster (on Zen 5 the whole
+// thousands writer takes a tenth longer with the signed forms). The result
+// takes a's register: `a` is mostly a value made for this choice alone (an
+// address, the head chosen so far) and `b` one that is used again (the
+// scratch buffer, a template word), which would otherwise be copied first.
+template <class T>
+GROUPING_ALWAYS_INLINE T ChooseIfAtLeast(std::ptrdiff_t length,
+                                         std::ptrdiff_t bound, T a,
+                                         T b) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  static_assert(sizeof(T) == 8);
+  __asm__("cmp %[bound], %[length]\n\tcmovb %[b], %[a]"
+          : [a] "+r"(a)
+          : [length] "r"(length), [bound] "re"(bound), [b] "r"(b)
+          : "cc");
+  return a;
+#else
+  return Choose(length >= bound, a, b);
+#endif
+}
+
+// Two such choices made on one comparison.
+template <class T>
+struct TwoOf {
+  T first;
+  T second;
+};
+template <class T>
+GROUPING_ALWAYS_INLINE TwoOf<T> ChooseIfAtLeast(std::ptrdiff_t length,
+                                                std::ptrdiff_t bound,
+                                                TwoOf<T> a,
+                                                TwoOf<T> b) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  static_assert(sizeof(T) == 8);
+  __asm__(
+      "cmp %[bound], %[length]\n\t"
+      "cmovb %[b1], %[a1]\n\tcmovb %[b2], %[a2]"
+      : [a1] "+r"(a.first), [a2] "+r"(a.second)
+      : [length] "r"(length), [bound] "re"(bound), [b1] "r"(b.first),
+        [b2] "r"(b.second)
+      : "cc");
+  return a;
+#else
+  const bool at_least = length >= bound;
+  return {Choose(at_least, a.first, b.first),
+          Choose(at_least, a.second, b.second)};
+#endif
+}
+
+}  // namespace detail
+}  // namespace grouping

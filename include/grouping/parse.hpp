@@ -1,0 +1,700 @@
+// Reading numbers back: FromChars and Parse, strict by default.
+//
+// A number is read as std::from_chars reads one, with the style's separators
+// between its integer digits and the style's point. Strict reading takes the
+// separators only where Grouped puts them; lenient reading takes them between
+// any two digits. The text is read here, inline, and so are the numbers that
+// Clinger's fast path converts exactly; parse.cpp converts the rest, exactly,
+// whatever the length of the text.
+#pragma once
+
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+#include "grouping/detail/decimal_text.hpp"
+#include "grouping/integer.hpp"
+#include "grouping/style.hpp"
+
+namespace grouping {
+
+enum class Leniency {
+  kStrict,   // separators absent, or exactly where Grouped puts them
+  kLenient,  // a separator between any two integer digits
+};
+
+namespace detail {
+
+GROUPING_ALWAYS_INLINE bool IsAsciiDigit(char c) noexcept {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// Four bytes at `text`, the first in the lowest byte.
+GROUPING_ALWAYS_INLINE std::uint32_t LoadLittleEndian(
+    const char* text) noexcept {
+  std::uint32_t word;
+  std::memcpy(&word, text, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap32(word);
+#endif
+  return word;
+}
+
+// The value of the three ASCII digits in the low three bytes of `word`, the
+// first in the lowest byte.
+GROUPING_ALWAYS_INLINE unsigned ThreeDigits(std::uint32_t word) noexcept {
+  const std::uint32_t bcd = word & 0x000f0f0fu;
+  return (bcd & 0x0fu) * 100 + ((bcd >> 8) & 0x0fu) * 10 + (bcd >> 16);
+}
+
+// Whether `text` starts with `what` and a digit follows it.
+GROUPING_ALWAYS_INLINE bool StartsBeforeDigit(const char* text,
+                                              const char* last,
+                                              std::string_view what) noexcept {
+  if (static_cast<std::size_t>(last - text) <= what.size() ||
+      text[0] != what[0]) {
+    return false;
+  }
+  for (std::size_t i = 1; i < what.size(); ++i) {
+    if (text[i] != what[i]) return false;
+  }
+  return IsAsciiDigit(text[what.size()]);
+}
+
+// Characters that a reader types for one another: the four spaces, and the
+// three apostrophes (U+0027 on a keyboard, U+2019 and U+02BC in print).
+inline constexpr std::string_view kSpaces[] = {" ", "\xc2\xa0", "\xe2\x80\x89",
+                                               "\xe2\x80\xaf"};
+inline constexpr std::string_view kApostrophes[] = {"'", "\xe2\x80\x99",
+                                                    "\xca\xbc"};
+
+struct LookAlikes {
+  const std::string_view* begin = nullptr;
+  const std::string_view* end = nullptr;
+};
+
+// The family that `character` belongs to; empty when it has none.
+constexpr LookAlikes LookAlikesOf(std::string_view character) noexcept {
+  for (const std::string_view space : kSpaces) {
+    if (character == space) return {std::begin(kSpaces), std::end(kSpaces)};
+  }
+  for (const std::string_view apostrophe : kApostrophes) {
+    if (character == apostrophe) {
+      return {std::begin(kApostrophes), std::end(kApostrophes)};
+    }
+  }
+  return {};
+}
+
+// On the reading path: one byte tells most separators apart, without the
+// comparisons.
+GROUPING_ALWAYS_INLINE constexpr bool HasLookAlikes(
+    std::string_view character) noexcept {
+  const auto lead = static_cast<unsigned char>(character[0]);
+  if (lead != ' ' && lead != '\'' && lead != 0xc2 && lead != 0xca &&
+      lead != 0xe2) {
+    return false;
+  }
+  return LookAlikesOf(character).begin != nullptr;
+}
+
+// The size of a look-alike of the style's separator at `text`, other than
+// the separator itself, a digit after it; 0 when there is none. The style's
+// point is never a separator.
+GROUPING_NOINLINE std::size_t OtherLookAlikeAt(const char* text,
+                                               const char* last,
+                                               const Style& style) noexcept {
+  const LookAlikes family = LookAlikesOf(style.separator());
+  for (const std::string_view* other = family.begin; other != family.end;
+       ++other) {
+    if (*other != style.point() && *other != style.separator() &&
+        StartsBeforeDigit(text, last, *other)) {
+      return other->size();
+    }
+  }
+  return 0;
+}
+
+// Whether a number read in `style` takes separators at all: a style that
+// groups nothing reads none, so that "1.5" is never 15 where no grouping is
+// written.
+GROUPING_ALWAYS_INLINE bool TakesSeparators(const Style& style) noexcept {
+  return style.pattern() != Pattern::kNone;
+}
+
+// The integer digits of a number, as they were found.
+template <class Accumulator>
+struct IntegerDigits {
+  const char* end = nullptr;  // one past the last digit
+  std::size_t digits = 0;     // leading zeros included
+  std::size_t separators = 0;
+  // Bit k: a separator with k digits to its right; whole while the digits
+  // are fewer than 64.
+  std::uint64_t positions = 0;
+  Accumulator value = 0;  // the digits, modulo 2^bits
+};
+
+// Reads digits and separators from `text`, which is at a digit. A separator
+// belongs to the number only when a digit follows it.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
+    const char* text, const char* last, const Style& style,
+    Leniency leniency) noexcept {
+  IntegerDigits<Accumulator> scan;
+  const bool look_alikes =
+      leniency == Leniency::kLenient && HasLookAlikes(style.separator());
+  const bool takes_separators = TakesSeparators(style);
+  const std::string_view separator = style.separator();
+  Accumulator value = 0;
+  std::uint64_t positions = 0;
+  // Locals, not the result's members, so that they stay in registers.
+  std::size_t digits = 0;
+  std::size_t separators = 0;
+  for (;;) {
+    const char* const run = text;
+    for (; text != last; ++text) {
+      const unsigned digit = static_cast<unsigned char>(*text) - unsigned{'0'};
+      if (digit > 9) break;
+      value = static_cast<Accumulator>(value * 10 + digit);
+    }
+    const auto length = static_cast<std::size_t>(text - run);
+    digits += length;
+    positions = length < 64 ? positions << length : 0;
+    if (text == last || !takes_separators) break;
+    std::size_t size =
+        StartsBeforeDigit(text, last, separator) ? separator.size() : 0;
+    if (size == 0 && look_alikes) size = OtherLookAlikeAt(text, last, style);
+    if (size == 0) break;
+    positions |= 1;
+    ++separators;
+    text += size;
+    // The common case whole: three digits, a one-byte separator and a digit,
+    // in one load and without a branch per byte.
+    if (separator.size() == 1) {
+      const auto byte = static_cast<unsigned char>(separator[0]);
+      const std::uint32_t pattern = std::uint32_t{byte} << 24 | 0x00303030u;
+      while (last - text >= 5) {
+        const std::uint32_t word = LoadLittleEndian(text);
+        // Nonzero unless: three digits, the separator, and a digit after it.
+        const std::uint32_t wrong =
+            ((word & 0xfff0f0f0u) ^ pattern) |
+            (((word + 0x00060606u) & 0x00f0f0f0u) ^ 0x00303030u) |
+            static_cast<std::uint32_t>(!IsAsciiDigit(text[4]));
+        if (wrong != 0) break;
+        const unsigned group = ThreeDigits(word);
+        value = static_cast<Accumulator>(value * 1000 + group);
+        positions = positions << 3 | 1;
+        digits += 3;
+        ++separators;
+        text += 4;
+      }
+    }
+  }
+  scan.digits = digits;
+  scan.separators = separators;
+  scan.positions = positions;
+  scan.value = value;
+  scan.end = text;
+  return scan;
+}
+
+// Whether the style is the commonest shape, for which ScanThousands reads.
+GROUPING_ALWAYS_INLINE bool ReadsAsThousands(const Style& style,
+                                             Leniency leniency) noexcept {
+  return style.separator().size() == 1 &&
+         style.pattern() == Pattern::kThousands &&
+         style.min_grouping_digits() == 1 &&
+         !(leniency == Leniency::kLenient && HasLookAlikes(style.separator()));
+}
+
+// The commonest style whole (ReadsAsThousands: a one-byte separator,
+// groups of three, min_grouping_digits 1), a group per 4-byte load. Grouped
+// writes 1 to 3 digits and then only groups of the separator and three
+// digits, so text of that shape, with nothing after it that goes on with the
+// number, is a number as Grouped writes it: strict reading need not check its
+// separators, and lenient reading reads it the same. Digits without
+// separators are read one by one. Returns false for other text at `text`
+// (which is at a digit), for the general scan; `scan` is then not to be used.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE bool ScanThousands(
+    const char* text, const char* last, char separator,
+    IntegerDigits<Accumulator>& scan) noexcept {
+  const char* const begin = text;
+  Accumulator value = static_cast<unsigned char>(*text++) - unsigned{'0'};
+  // Written out: GCC at -O2 keeps a two-step loop's counter.
+  if (text != last && IsAsciiDigit(*text)) {
+    value = static_cast<Accumulator>(
+        value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
+    if (text != last && IsAsciiDigit(*text)) {
+      value = static_cast<Accumulator>(
+          value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
+    }
+  }
+  std::size_t separators = 0;
+  if (text != last && IsAsciiDigit(*text)) {
+    // Four digits or more: a number without separators, or one for the
+    // general scan if a separator follows.
+    for (; text != last; ++text) {
+      const unsigned digit = static_cast<unsigned char>(*text) - unsigned{'0'};
+      if (digit > 9) break;
+      value = static_cast<Accumulator>(value * 10 + digit);
+    }
+  } else {
+    const auto byte = static_cast<unsigned char>(separator);
+    while (last - text >= 4) {
+      const std::uint32_t word = LoadLittleEndian(text);
+      // Zero for the separator and three digits; the digit bytes' high
+      // nibbles are checked before and after adding 6, which carries only
+      // out of a byte whose high nibble the first check already refuses.
+      const std::uint32_t wrong =
+          ((word & 0xf0f0f0ffu) ^ (0x30303000u | byte)) |
+          (((word + 0x06060600u) & 0xf0f0f000u) ^ 0x30303000u);
+      if (wrong != 0) break;
+      const unsigned group = ThreeDigits(word >> 8);
+      value = static_cast<Accumulator>(value * 1000 + group);
+      ++separators;
+      text += 4;
+    }
+    // Not behind a leading zero: the general scan refuses it.
+    if (separators != 0 && *begin == '0') return false;
+  }
+  // A digit, or a separator and a digit, would go on with the number in
+  // another shape: a group too long or too short.
+  if (text != last &&
+      (IsAsciiDigit(*text) ||
+       (*text == separator && last - text >= 2 && IsAsciiDigit(text[1])))) {
+    return false;
+  }
+  scan.end = text;
+  scan.digits = static_cast<std::size_t>(text - begin) - separators;
+  scan.separators = separators;
+  scan.value = value;
+  return true;
+}
+
+// Style::SeparatorCount for any number of digits, also beyond INT_MAX.
+inline std::size_t SeparatorCountOf(const Style& style,
+                                    std::size_t digits) noexcept {
+  if (digits <= static_cast<std::size_t>(INT_MAX)) {
+    return static_cast<std::size_t>(
+        style.SeparatorCount(static_cast<int>(digits)));
+  }
+  if (style.pattern() == Pattern::kNone) return 0;
+  // So many digits pass any min_grouping_digits: count group by group, then
+  // the repeating last size.
+  std::size_t count = 0;
+  for (int i = 0; i < Grouping::kMaxSizes; ++i) {
+    const int group = style.GroupSize(i);
+    if (group < 1 || group == INT_MAX) return count;
+    digits -= static_cast<std::size_t>(group);
+    ++count;
+  }
+  const int tail = style.GroupSize(INT_MAX);  // past every size
+  if (tail < 1 || tail == INT_MAX) return count;
+  return count + (digits - 1) / static_cast<std::size_t>(tail);
+}
+
+// The size of the `index`-th group from the right, for any index: past the
+// grouping's sizes every group has the last size.
+inline int GroupSizeOf(const Style& style, std::size_t index) noexcept {
+  return style.GroupSize(index < std::size_t{Grouping::kMaxSizes}
+                             ? static_cast<int>(index)
+                             : INT_MAX);
+}
+
+// For long numbers: walks from the right over the groups that Grouped writes.
+// The text between `begin` and `end` is digits and exactly `count`
+// separators.
+GROUPING_NOINLINE bool GroupsMatchFromTheRight(const char* begin,
+                                               const char* end,
+                                               const Style& style,
+                                               std::size_t count) noexcept {
+  const std::string_view separator = style.separator();
+  const char* text = end;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int group = GroupSizeOf(style, i);
+    if (group < 1 || text - begin <= group) return false;
+    for (const char* digit = text - group; digit != text; ++digit) {
+      if (!IsAsciiDigit(*digit)) return false;
+    }
+    text -= group;
+    if (static_cast<std::size_t>(text - begin) <= separator.size() ||
+        std::memcmp(text - separator.size(), separator.data(),
+                    separator.size()) != 0) {
+      return false;
+    }
+    text -= separator.size();
+  }
+  return true;
+}
+
+// Bit r: Grouped puts a separator with r digits to its right, when it puts
+// that many; r < 64.
+GROUPING_ALWAYS_INLINE std::uint64_t SeparatorPlaces(
+    const Style& style) noexcept {
+  std::uint64_t places = 0;
+  int right = 0;
+  if (style.pattern() != Pattern::kOther) {
+    // Unrolled, so that it folds to a constant for a constant style; the
+    // three patterns' group sizes are no table that the unrolled indices
+    // could run past.
+#if defined(__clang__)
+#pragma unroll
+#elif defined(__GNUC__)
+#pragma GCC unroll 64
+#endif
+    for (int i = 0; i < 63; ++i) {
+      const int group = style.GroupSize(i);
+      if (group < 1 || group >= 64 - right) break;
+      right += group;
+      places |= std::uint64_t{1} << right;
+    }
+    return places;
+  }
+  for (int i = 0; i < 63; ++i) {
+    const int group = style.GroupSize(i);
+    if (group < 1 || group >= 64 - right) break;
+    right += group;
+    places |= std::uint64_t{1} << right;
+  }
+  return places;
+}
+
+// Strict reading: no separator at all, or each where Grouped puts one for
+// this many digits. Without a loop on the count: the separators found must be
+// the rightmost of the style's places, and as many as Grouped writes.
+// kLong: the digits may be 64 or more.
+template <class Accumulator, bool kLong = true>
+GROUPING_ALWAYS_INLINE bool SeparatorsAsGrouped(
+    const IntegerDigits<Accumulator>& scan, const char* begin,
+    const Style& style) noexcept {
+  if (scan.separators == 0) return true;
+  const std::size_t count =
+      kLong ? SeparatorCountOf(style, scan.digits)
+            : static_cast<std::size_t>(
+                  style.SeparatorCount(static_cast<int>(scan.digits)));
+  if (scan.separators != count) return false;
+  if (kLong && scan.digits >= 64) {
+    return GroupsMatchFromTheRight(begin, scan.end, style, count);
+  }
+  const int highest = 63 - __builtin_clzll(scan.positions);
+  const std::uint64_t below =
+      highest == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << highest) - 1;
+  return scan.positions == (SeparatorPlaces(style) & below);
+}
+
+// Grouped never writes a separator behind a leading zero: "0,250" and
+// "0.500" are decimals of another convention, not 250 and 500.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE bool SeparatorAfterLeadingZero(
+    const IntegerDigits<Accumulator>& scan, const char* digits) noexcept {
+  return scan.separators != 0 && *digits == '0';
+}
+
+// The exact magnitude of a number's digits, when it fits `Unsigned`.
+template <class Unsigned>
+GROUPING_NOINLINE bool ExactMagnitude(const char* begin, const char* end,
+                                      Unsigned& magnitude) noexcept {
+  Unsigned value = 0;
+  for (const char* text = begin; text != end; ++text) {
+    if (!IsAsciiDigit(*text)) continue;
+    const auto digit = static_cast<Unsigned>(*text - '0');
+    if (__builtin_mul_overflow(value, Unsigned{10}, &value) ||
+        __builtin_add_overflow(value, digit, &value)) {
+      return false;
+    }
+  }
+  magnitude = value;
+  return true;
+}
+
+template <class T>
+using EnableIfReadable = typename std::enable_if<
+    IntegerTraits<T>::kGroupable || std::is_same<T, float>::value ||
+        std::is_same<T, double>::value || std::is_same<T, long double>::value,
+    int>::type;
+
+template <class T>
+constexpr bool IsUnsignedInteger() noexcept {
+  if constexpr (IntegerTraits<T>::kGroupable) {
+    return !IntegerTraits<T>::kSigned;
+  } else {
+    return false;
+  }
+}
+
+// A floating-point number's text, once its separators are known to be right.
+struct FloatDigits {
+  const char* digits;       // the first integer digit
+  const char* integer_end;  // one past the last integer digit
+  const char* fraction;     // the first fraction digit, or nullptr
+  const char* end;          // one past the number
+  std::size_t count;        // integer and fraction digits
+  std::size_t decimals;     // fraction digits
+  std::uint64_t mantissa;   // all the digits, modulo 2^64
+  bool negative;
+};
+
+// The conversions beyond the fast path, and inf and nan, in parse.cpp.
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     float& value) noexcept;
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     double& value) noexcept;
+std::from_chars_result ConvertDigits(const FloatDigits& number,
+                                     long double& value) noexcept;
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   float& value) noexcept;
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   double& value) noexcept;
+std::from_chars_result ReadSpecial(const char* first, const char* text,
+                                   const char* last, bool negative,
+                                   long double& value) noexcept;
+
+// Clinger's fast path: a mantissa and a power of ten that are both exact, so
+// that the one rounding is the division's.
+template <class Float>
+struct ExactPowers;
+template <>
+struct ExactPowers<double> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 53;
+  static constexpr std::size_t kMaxDecimals = 22;
+  static constexpr double kPowers[23] = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+};
+template <>
+struct ExactPowers<float> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 24;
+  static constexpr std::size_t kMaxDecimals = 10;
+  static constexpr float kPowers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+};
+
+// The fast path rounds as the thread does; only rounding to nearest is what
+// std::from_chars gives.
+inline bool RoundsToNearest() noexcept {
+  static volatile float smallest = 1.17549435e-38f;
+  const float tiny = smallest;
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfloat-equal"
+#endif
+  return tiny + 1.0f == 1.0f - tiny;
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+}
+
+template <class Float>
+GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
+    const char* first, const char* last, Float& value, const Style& style,
+    Leniency leniency) noexcept {
+  const char* text = first;
+  const bool negative = text != last && *text == '-';
+  text += negative ? 1 : 0;
+  if (text == last) return {first, std::errc::invalid_argument};
+  if (!IsAsciiDigit(*text))
+    return ReadSpecial(first, text, last, negative, value);
+  IntegerDigits<std::uint64_t> scan;
+  const bool as_thousands =
+      ReadsAsThousands(style, leniency) &&
+      ScanThousands(text, last, style.separator()[0], scan);
+  if (!as_thousands) {
+    scan = ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
+  }
+  if (!as_thousands && SeparatorAfterLeadingZero(scan, text)) {
+    return {first, std::errc::invalid_argument};
+  }
+  if (leniency == Leniency::kStrict && !as_thousands &&
+      !SeparatorsAsGrouped(scan, text, style)) {
+    return {first, std::errc::invalid_argument};
+  }
+  FloatDigits number{text,        scan.end, nullptr,    scan.end,
+                     scan.digits, 0,        scan.value, negative};
+  const std::string_view point = style.point();
+  if (StartsBeforeDigit(scan.end, last, point)) {
+    const char* const fraction = scan.end + point.size();
+    const char* end = fraction;
+    std::uint64_t mantissa = scan.value;
+    for (; end != last; ++end) {
+      const unsigned digit = static_cast<unsigned char>(*end) - unsigned{'0'};
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
+    }
+    number.fraction = fraction;
+    number.end = end;
+    number.decimals = static_cast<std::size_t>(end - fraction);
+    number.count += number.decimals;
+    number.mantissa = mantissa;
+  }
+  // Where arithmetic is done wider than the type (x87), the division would
+  // round twice.
+  if constexpr (!std::is_same<Float, long double>::value &&
+                FLT_EVAL_METHOD == 0) {
+    using Powers = ExactPowers<Float>;
+    if (number.count <= 19 && number.mantissa <= Powers::kMaxMantissa &&
+        number.decimals <= Powers::kMaxDecimals && RoundsToNearest()) {
+      const Float magnitude = static_cast<Float>(number.mantissa) /
+                              Powers::kPowers[number.decimals];
+      value = negative ? -magnitude : magnitude;
+      return {number.end, std::errc{}};
+    }
+  }
+  return ConvertDigits(number, value);
+}
+
+// What Parse throws when FromChars did not read the whole text.
+[[noreturn]] void ThrowParseError(std::string_view text, const Style& style,
+                                  Leniency leniency,
+                                  std::from_chars_result result,
+                                  bool integer_type, bool unsigned_type);
+
+}  // namespace detail
+
+// Reads one number at `first`, as std::from_chars does: no white space
+// skipped, no '+', '-' only for signed and floating-point types, no exponent;
+// the style's separators between integer digits, its point before the
+// fraction. {one past the number, errc{}} on success; {first,
+// errc::invalid_argument} when there is no number, a separator follows a
+// leading zero or, strictly, a separator is out of place; {one past the number, errc::result_out_of_range} when the
+// type cannot hold it. `value` is written only on success. Never reads at or
+// past `last`, never reads a locale, never allocates except for long double.
+namespace detail {
+
+template <class Integer>
+std::from_chars_result ReadLongInteger(const char* first, const char* last,
+                                       Integer& value, const Style& style,
+                                       Leniency leniency) noexcept;
+
+// kLong: the text has more digits than the accumulator holds exactly, and
+// perhaps 64 or more. Otherwise such a text is passed on to ReadLongInteger,
+// so that the common path keeps no state across a call.
+template <class Integer, bool kLong>
+GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
+    const char* first, const char* last, Integer& value, const Style& style,
+    Leniency leniency) noexcept {
+  using Traits = IntegerTraits<Integer>;
+  using Unsigned = typename Traits::Unsigned;
+  // 64 bits for the narrow types: no digit count of theirs needs a check in
+  // the loop.
+  using Accumulator = typename std::conditional<(sizeof(Unsigned) <= 8),
+                                                std::uint64_t, Unsigned>::type;
+  constexpr std::size_t kExactDigits = sizeof(Accumulator) == 8 ? 19 : 38;
+  const char* text = first;
+  bool negative = false;
+  if (text != last && *text == '-') {
+    if constexpr (!Traits::kSigned) return {first, std::errc::invalid_argument};
+    negative = true;
+    ++text;
+  }
+  if (text == last || !IsAsciiDigit(*text)) {
+    return {first, std::errc::invalid_argument};
+  }
+  IntegerDigits<Accumulator> scan;
+  const bool as_thousands =
+      !kLong && ReadsAsThousands(style, leniency) &&
+      ScanThousands(text, last, style.separator()[0], scan);
+  if (!as_thousands) {
+    scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
+  }
+  if (!as_thousands && SeparatorAfterLeadingZero(scan, text)) {
+    return {first, std::errc::invalid_argument};
+  }
+  if constexpr (!kLong) {
+    if (scan.digits > kExactDigits + 1) {
+      return ReadLongInteger(first, last, value, style, leniency);
+    }
+  }
+  if (leniency == Leniency::kStrict && !as_thousands &&
+      !SeparatorsAsGrouped<Accumulator, kLong>(scan, text, style)) {
+    return {first, std::errc::invalid_argument};
+  }
+  Accumulator magnitude = scan.value;
+  if (scan.digits == kExactDigits + 1) {
+    // The digits after the first are below 10^kExactDigits, so they are
+    // what the accumulator holds less the first digit's part.
+    const auto lead = static_cast<unsigned>(*text - '0');
+    const Accumulator power =
+        kPowersOf10[19] *
+        (kExactDigits == 19 ? Accumulator{1} : Accumulator{kPowersOf10[19]});
+    const Accumulator rest =
+        static_cast<Accumulator>(scan.value - lead * power);
+    const auto most = static_cast<Accumulator>(~Accumulator{0});
+    if (lead > most / power || rest > most - lead * power) {
+      return {scan.end, std::errc::result_out_of_range};
+    }
+  } else if (kLong && scan.digits > kExactDigits &&
+             !ExactMagnitude(text, scan.end, magnitude)) {
+    return {scan.end, std::errc::result_out_of_range};
+  }
+  const auto largest = static_cast<Unsigned>(~Unsigned{0});
+  const Accumulator limit =
+      Traits::kSigned
+          ? static_cast<Accumulator>(largest / 2) + (negative ? 1u : 0u)
+          : static_cast<Accumulator>(largest);
+  if (magnitude > limit) return {scan.end, std::errc::result_out_of_range};
+  const auto bits = static_cast<Unsigned>(magnitude);
+  value =
+      static_cast<Integer>(negative ? static_cast<Unsigned>(0u - bits) : bits);
+  return {scan.end, std::errc{}};
+}
+
+template <class Integer>
+GROUPING_NOINLINE std::from_chars_result ReadLongInteger(
+    const char* first, const char* last, Integer& value, const Style& style,
+    Leniency leniency) noexcept {
+  return ReadInteger<Integer, true>(first, last, value, style, leniency);
+}
+
+}  // namespace detail
+
+template <class Integer, detail::EnableIfInteger<Integer> = 0>
+GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
+    const char* first, const char* last, Integer& value,
+    const Style& style = kEnglish,
+    Leniency leniency = Leniency::kStrict) noexcept {
+  return detail::ReadInteger<Integer, false>(first, last, value, style,
+                                             leniency);
+}
+
+// Floating-point numbers: the integer digits as above, then optionally the
+// style's point and one or more digits; or inf, infinity or nan in any case.
+// The value is exactly the one std::from_chars gives for the same digits
+// without separators and with '.' as the point, at any length.
+template <class Float, detail::EnableIfFloat<Float> = 0>
+GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
+    const char* first, const char* last, Float& value,
+    const Style& style = kEnglish,
+    Leniency leniency = Leniency::kStrict) noexcept {
+  return detail::ReadFloat(first, last, value, style, leniency);
+}
+
+// The whole text as one number. Throws std::invalid_argument, saying what is
+// wrong and at which byte, when the text is not exactly one number, and
+// std::out_of_range when `Number` cannot hold it.
+template <class Number, detail::EnableIfReadable<Number> = 0>
+inline Number Parse(std::string_view text, const Style& style = kEnglish,
+                    Leniency leniency = Leniency::kStrict) {
+  Number value{};
+  const char* const last = text.data() + text.size();
+  const std::from_chars_result result =
+      FromChars(text.data(), last, value, style, leniency);
+  if (result.ec != std::errc{} || result.ptr != last) {
+    detail::ThrowParseError(text, style, leniency, result,
+                            detail::IntegerTraits<Number>::kGroupable,
+                            detail::IsUnsignedInteger<Number>());
+  }
+  return value;
+}
+
+}  // namespace grouping
