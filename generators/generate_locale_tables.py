@@ -1,22 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the two tables that come from outside data:
-
-- src/locale_table.generated.cpp: every locale of glibc's locale sources by
-  name, with the Style that its LC_NUMERIC (decimal_point, thousands_sep,
-  grouping) makes.
-  `copy` directives are followed and <Uxxxx> names resolved. A locale is
-  every source file with an LC_NUMERIC section but `i18n`, the base the
-  others copy from; `POSIX` is kept as another name of `C`.
-- include/grouping/detail/refused_characters.generated.hpp: the code points
-  of Unicode's general categories Cf, Mn, Mc, Me, Zl and Zp, as sorted,
-  merged ranges, from UnicodeData.txt.
+"""Writes src/locale_table.generated.cpp: every locale of glibc's locale sources by name,
+with the Style that its LC_NUMERIC (decimal_point, thousands_sep, grouping)
+makes. `copy` directives are followed and <Uxxxx> names resolved. A locale is
+every source file with an LC_NUMERIC section but `i18n`, the base the others
+copy from; `POSIX` is kept as another name of `C`. (The characters a Style
+refuses come from generate_refused_characters.py.)
 
 Usage:
-  python3 generators/generate_locale_tables.py [--locales DIR] [--unicode FILE] [--check]
+  python3 generators/generate_locale_tables.py [--locales DIR] [--check]
+  python3 generators/generate_locale_tables.py --locales DIR --output FILE --namespace NS
 
-Without --check, writes both files over the committed ones; with it, writes
-nothing and exits with status 1 when either committed file differs from what
-the data makes now.
+Without --check, writes the file next to this script; with it, writes
+nothing and exits with status 1 when the committed file differs from what
+the data makes now. With --output, writes the table of the locales of DIR
+into FILE in namespace NS (inside grouping::detail), for tests of locales
+made for them.
 """
 
 import argparse
@@ -25,7 +23,6 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-REFUSED_CATEGORIES = ("Cf", "Mn", "Mc", "Me", "Zl", "Zp")
 CHAR_MAX = 127
 
 
@@ -151,15 +148,16 @@ def parse_string(value, escape):
 
 
 def normal_grouping(sizes):
-    """glibc's reading: sizes from the right; 0 repeats the one before and
-    ends the list, -1 or CHAR_MAX ends grouping, the last size repeats.
-    Returns (sizes, repeats) with nothing grouped as ([], False)."""
+    """localedef's reading of a source's `grouping`: sizes from the right,
+    the last one repeating. A 0 or -1 (or CHAR_MAX and more) ends grouping
+    there: the digits past the sizes before it form one group, so `3;0`, which
+    localedef stores as {3, -1}, is 1000,000 as `3;-1` is. In front, it groups
+    nothing (`0;0`, `-1`). Returns (sizes, repeats), nothing grouped as
+    ([], False)."""
     result = []
     repeats = True
     for size in sizes:
-        if size == 0:
-            break
-        if size < 0 or size >= CHAR_MAX:
+        if size <= 0 or size >= CHAR_MAX:
             repeats = False
             break
         result.append(size)
@@ -187,7 +185,8 @@ def style_of(values):
     sizes, repeats = normal_grouping(values["grouping"])
     if not separator or not sizes:
         # Nothing is grouped: printf writes no separator. The style still
-        # holds one, the locale's own where it has one.
+        # holds one, since every style does, the locale's own where it has
+        # one; it is not the convention's, and groups() says so.
         if not separator or separator == point:
             separator = "," if point != "," else "."
         return (separator, point, "Pattern::kNone")
@@ -199,10 +198,11 @@ def style_of(values):
     return (separator, point, "Grouping{%s}" % ", ".join(items))
 
 
-def locale_table(sources):
+def locale_table(sources, namespace="grouping::detail"):
     names = sources.names()
     entries = {name: style_of(sources.numeric(name)) for name in names}
-    entries["POSIX"] = entries["C"]
+    if "C" in entries:
+        entries["POSIX"] = entries["C"]
     styles = sorted(set(entries.values()))
     width = max(len(name) for name in entries) + 1
     lines = [
@@ -210,7 +210,7 @@ def locale_table(sources):
         "//   python3 generators/generate_locale_tables.py",
         '#include "locale_table.hpp"',
         "",
-        "namespace grouping::detail {",
+        "namespace %s {" % namespace,
         "",
         "// constexpr: made and checked by the compiler, never at start-up.",
         "constexpr Style kLocaleStyles[] = {",
@@ -230,96 +230,28 @@ def locale_table(sources):
         "};",
         "constexpr std::size_t kLocaleCount = sizeof kLocales / sizeof kLocales[0];",
         "",
-        "}  // namespace grouping::detail",
+        "}  // namespace %s" % namespace,
         "",
     ]
     return "\n".join(lines), len(entries), width
 
 
-def refused_ranges(unicode_data):
-    ranges = []
-    first = None
-    with open(unicode_data, encoding="utf-8") as f:
-        for line in f:
-            fields = line.split(";")
-            code = int(fields[0], 16)
-            if fields[1].endswith(", First>"):
-                first = code
-                continue
-            start = first if fields[1].endswith(", Last>") else code
-            first = None
-            if fields[2] not in REFUSED_CATEGORIES:
-                continue
-            if ranges and ranges[-1][1] + 1 == start:
-                ranges[-1][1] = code
-            else:
-                ranges.append([start, code])
-    return ranges
-
-
-def refused_header(ranges):
-    lines = [
-        "// Generated from Unicode's UnicodeData.txt; do not edit. Regenerate with:",
-        "//   python3 generators/generate_locale_tables.py",
-        "//",
-        "// The code points of the general categories %s:" % ", ".join(REFUSED_CATEGORIES),
-        "// format controls, combining marks and line and paragraph separators,",
-        "// which hide digits, attach to them or reorder them on screen.",
-        "#pragma once",
-        "",
-        "namespace grouping {",
-        "namespace detail {",
-        "",
-        "struct CodePointRange {",
-        "  char32_t first;",
-        "  char32_t last;",
-        "};",
-        "",
-        "inline constexpr CodePointRange kRefusedCharacters[%d] = {" % len(ranges),
-    ]
-    for first, last in ranges:
-        lines.append("    {0x%04X, 0x%04X}," % (first, last))
-    lines += [
-        "};",
-        "",
-        "// Whether `code` is in one of those categories.",
-        "constexpr bool IsRefusedCharacter(char32_t code) noexcept {",
-        "  std::size_t low = 0;",
-        "  std::size_t high = sizeof kRefusedCharacters / sizeof kRefusedCharacters[0];",
-        "  while (low < high) {",
-        "    const std::size_t middle = low + (high - low) / 2;",
-        "    if (code < kRefusedCharacters[middle].first) {",
-        "      high = middle;",
-        "    } else if (code > kRefusedCharacters[middle].last) {",
-        "      low = middle + 1;",
-        "    } else {",
-        "      return true;",
-        "    }",
-        "  }",
-        "  return false;",
-        "}",
-        "",
-        "}  // namespace detail",
-        "}  // namespace grouping",
-        "",
-    ]
-    lines.insert(lines.index("#pragma once") + 1, "\n#include <cstddef>")
-    return "\n".join(lines)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--locales", default="/usr/share/i18n/locales")
-    parser.add_argument("--unicode", default="/usr/share/unicode/UnicodeData.txt")
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--output")
+    parser.add_argument("--namespace", default="")
     args = parser.parse_args()
 
+    if args.output:
+        namespace = "grouping::detail" + ("::" + args.namespace if args.namespace else "")
+        table, count, _ = locale_table(LocaleSources(args.locales), namespace)
+        with open(args.output, "w", encoding="utf-8") as f:
+            f.write(table)
+        return 0
     table, count, _ = locale_table(LocaleSources(args.locales))
-    outputs = {
-        "src/locale_table.generated.cpp": table,
-        "include/grouping/detail/refused_characters.generated.hpp":
-            refused_header(refused_ranges(args.unicode)),
-    }
+    outputs = {"src/locale_table.generated.cpp": table}
     stale = []
     for name, text in outputs.items():
         path = os.path.join(HERE, "..", name)

@@ -397,7 +397,7 @@ std::size_t EndOfIntegerDigits(std::string_view text, std::size_t begin,
       ++at;
       continue;
     }
-    const std::size_t size = TakesSeparators(style)
+    const std::size_t size = style.groups()
                                  ? SeparatorSizeAt(text, at, style, leniency)
                                  : 0;
     if (size == 0 || !DigitAt(text, at + size)) break;
@@ -478,7 +478,7 @@ std::size_t EndOfIntegerDigits(std::string_view text, std::size_t begin,
   if (!after_fraction) {
     // A style that groups nothing has no separator to read.
     const std::size_t separator =
-        TakesSeparators(style) ? SeparatorSizeAt(text, at, style, leniency)
+        style.groups() ? SeparatorSizeAt(text, at, style, leniency)
                                : 0;
     if (separator != 0 && !DigitAt(text, at + separator)) {
       Throw(text, "a separator without a digit after it", at);

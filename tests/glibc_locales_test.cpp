@@ -23,6 +23,9 @@
 #include "grouping/grouping.hpp"
 #include "printf_oracle.hpp"
 #include "style_printer.hpp"
+#if defined(GROUPING_MADE_LOCALE_TABLE)
+#include "made_locale_table.inc"  // grouping::detail::made_for_tests
+#endif
 
 // For LeakSanitizer: glibc keeps the LOCPATH that newlocale parses into an
 // argz vector and never frees it, which is not ours to fix. Its frames end
@@ -214,5 +217,46 @@ TEST(WithoutAnyLocale, StyleForKnowsEveryLocale) {
   EXPECT_EQ(grouping::StyleFor("de_CH.UTF-8"), grouping::kSwiss);
   EXPECT_EQ(grouping::StyleFor("en-IN"), grouping::kIndian);
 }
+
+#if defined(GROUPING_MADE_LOCALE_TABLE)
+// The generator's table of the locales of tests/locales, each made to show
+// one reading of glibc's, against printf under the locale that localedef
+// makes of the same source (LOCPATH names them).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"  // ' is POSIX's flag, not ISO C's
+
+TEST(MadeForTheTests, GroupingReadsAsGlibcReadsIt) {
+  namespace made = grouping::detail::made_for_tests;
+  const struct {
+    const char* name;
+    const char* million;  // 1000000 as printf writes it there
+  } cases[] = {
+      {"xx_ZERO_ENDS", "1000,000"},  // grouping 3;0
+      {"xx_ZERO_ENDS_TWO", "10,00,000"},  // 3;2;0
+      {"xx_ZERO_FIRST", "1000000"},  // 0;3
+  };
+  ASSERT_EQ(made::kLocaleCount, std::size(cases));
+  for (std::size_t i = 0; i < made::kLocaleCount; ++i) {
+    const std::string name = made::kLocales[i].name;
+    ASSERT_EQ(name, cases[i].name);
+    const grouping::Style& style = made::kLocaleStyles[made::kLocales[i].style];
+    const OracleLocale locale((name + ".UTF-8").c_str());
+    ASSERT_TRUE(locale.available())
+        << name << " is not compiled (LOCPATH="
+        << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "") << ")";
+    EXPECT_EQ(Printf("%'lld", 1000000LL), cases[i].million) << name;
+    for (const long long v : Integers()) {
+      EXPECT_EQ(grouping::Grouped(v, style), Printf("%'lld", v))
+          << name << ": " << v;
+    }
+    for (const double x : Doubles()) {
+      EXPECT_EQ(grouping::Fixed(x, 2, style), Printf("%'.*f", 2, x))
+          << name << ": " << x;
+    }
+  }
+}
+
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST(StyleFor, HoldsEveryKindOfGroupingThatGlibcHas) {
       {"lzh_TW", Style(",", ".", Grouping{4})},
       {"unm_US", Style("\xe2\x80\xaf", ".", Grouping{2, 2, 2, 3})},
       {"ps_AF", Style("\xd9\xac", "\xd9\xab")},
-      // An empty separator, or grouping -1 or 0;0: nothing is grouped.
+      // An empty separator, or grouping -1 or 0;0: nothing is grouped, and
+      // the separator, which a style must hold, is not the convention's.
       {"bg_BG", Style(".", ",", Pattern::kNone)},
       {"aa_DJ", Style(",", ".", Pattern::kNone)},
       {"sr_RS@latin", Style(".", ",", Pattern::kNone)},
@@ -124,6 +125,38 @@ TEST(StyleFor, FindsEveryNameOfTheTable) {
               grouping::detail::kLocaleStyles[entry.style])
         << entry.name;
   }
+}
+
+// Every character of the table, which the compiler accepted in constant
+// styles, is accepted at run time too.
+TEST(StyleFor, EveryCharacterOfTheTableIsAValidCharacter) {
+  for (std::size_t i = 0; i < grouping::detail::kLocaleCount; ++i) {
+    const Style& style =
+        grouping::detail::kLocaleStyles[grouping::detail::kLocales[i].style];
+    const std::string separator(style.separator());
+    const std::string point(style.point());
+    EXPECT_NO_THROW(EXPECT_EQ(Style(separator, point, style.grouping(),
+                                    style.min_grouping_digits()),
+                              style))
+        << grouping::detail::kLocales[i].name;
+  }
+}
+
+// Where glibc groups nothing (an empty separator, or grouping -1 or 0;0), the
+// style groups nothing: its separator is never written nor read.
+TEST(StyleFor, ConventionsWithoutGroupingGroupNothing) {
+  for (const char* name : {"C", "POSIX", "bg_BG", "aa_DJ", "sr_RS@latin"}) {
+    ASSERT_TRUE(StyleFor(name).has_value()) << name;
+    EXPECT_FALSE(StyleFor(name)->groups()) << name;
+    EXPECT_EQ(grouping::Grouped(1234567, *StyleFor(name)), "1234567") << name;
+  }
+  for (const char* name : {"en_US", "de_CH", "en_IN", "cmn_TW", "unm_US"}) {
+    EXPECT_TRUE(StyleFor(name)->groups()) << name;
+  }
+  EXPECT_FALSE(grouping::kPlain.groups());
+  EXPECT_TRUE(Style(",", ".", Grouping{3, -1}).groups());
+  EXPECT_FALSE(Style(",", ".", Grouping{-1}).groups());
+  EXPECT_FALSE(Style(",", ".", Grouping{0}).groups());
 }
 
 TEST(StyleFor, IsSafeFromManyThreadsAtOnce) {

@@ -352,4 +352,88 @@ TEST(Style, RejectsCharactersThatHideOrReorderDigits) {
   }
 }
 
+// What a reader misreads beside digits: a digit of another script, a sign's
+// look-alike or a dash, a right-to-left letter, a character that shows
+// nothing, or one that joins the digit before or after into one character.
+TEST(Style, RejectsCharactersThatReadAsDigitsOrSignsOrJoinDigits) {
+  const struct {
+    const char* character;
+    const char* rule;  // in the message
+  } cases[] = {
+      {"\xd9\xa0", "decimal digit"},        // U+0660 Arabic-Indic digit zero
+      {"\xdb\xb1", "decimal digit"},        // U+06F1 extended Arabic-Indic one
+      {"\xe0\xa5\xa8", "decimal digit"},    // U+0968 Devanagari digit two
+      {"\xef\xbc\x95", "decimal digit"},    // U+FF15 fullwidth digit five
+      {"\xf0\x9d\x9f\x8e", "decimal digit"},  // U+1D7CE mathematical bold zero
+      {"\xdf\x80", "decimal digit"},        // U+07C0 NKo digit zero (also R)
+      {"\xe2\x88\x92", "'+' or '-'"},      // U+2212 minus sign
+      {"\xef\xbc\x8b", "'+' or '-'"},      // U+FF0B fullwidth plus sign
+      {"\xef\xbc\x8d", "'+' or '-'"},      // U+FF0D fullwidth hyphen-minus
+      {"\xef\xb9\xa2", "'+' or '-'"},      // U+FE62 small plus sign
+      {"\xef\xb9\xa3", "'+' or '-'"},      // U+FE63 small hyphen-minus
+      {"\xe2\x81\xba", "'+' or '-'"},      // U+207A superscript plus sign
+      {"\xe2\x81\xbb", "'+' or '-'"},      // U+207B superscript minus
+      {"\xe2\x82\x8a", "'+' or '-'"},      // U+208A subscript plus sign
+      {"\xe2\x82\x8b", "'+' or '-'"},      // U+208B subscript minus
+      {"\xc2\xb1", "'+' or '-'"},           // U+00B1 plus-minus sign
+      {"\xcb\x97", "'+' or '-'"},           // U+02D7 modifier letter minus sign
+      {"\xe2\x9e\x96", "'+' or '-'"},      // U+2796 heavy minus sign
+      {"\xe2\x80\x90", "'+' or '-'"},      // U+2010 hyphen
+      {"\xe2\x80\x92", "'+' or '-'"},      // U+2012 figure dash
+      {"\xe2\x80\x93", "'+' or '-'"},      // U+2013 en dash
+      {"\xe2\x80\x95", "'+' or '-'"},      // U+2015 horizontal bar
+      {"\xd7\x90", "Bidi_Class R"},         // U+05D0 Hebrew letter alef
+      {"\xd8\xa7", "Bidi_Class R"},         // U+0627 Arabic letter alef (AL)
+      {"\xef\xb7\xb2", "Bidi_Class R"},    // U+FDF2 Arabic ligature Allah
+      {"\xf0\x90\xa4\x80", "Bidi_Class R"},  // U+10900 Phoenician letter alf
+      {"\xe1\x85\x9f", "default-ignorable"},  // U+115F Hangul choseong filler
+      {"\xe1\x85\xa0", "default-ignorable"},  // U+1160 Hangul jungseong filler
+      {"\xe3\x85\xa4", "default-ignorable"},  // U+3164 Hangul filler
+      {"\xef\xbe\xa0", "default-ignorable"},  // U+FFA0 halfwidth Hangul filler
+      {"\xe2\x81\xa5", "default-ignorable"},  // U+2065 (unassigned)
+      {"\xef\xbf\xb0", "default-ignorable"},  // U+FFF0 (unassigned)
+      {"\xf3\xa0\x82\x80", "default-ignorable"},  // U+E0080 (unassigned)
+      {"\xe0\xb8\xb3", "Grapheme_Cluster_Break"},  // U+0E33 Thai sara am
+      {"\xe0\xba\xb3", "Grapheme_Cluster_Break"},  // U+0EB3 Lao vowel sign am
+      {"\xef\xbe\x9e", "Grapheme_Cluster_Break"},  // U+FF9E halfwidth voiced mark
+      {"\xef\xbe\x9f", "Grapheme_Cluster_Break"},  // U+FF9F halfwidth semi-voiced
+      {"\xf0\x9f\x8f\xbb", "Grapheme_Cluster_Break"},  // U+1F3FB skin tone 1-2
+      {"\xf0\x9f\x8f\xbf", "Grapheme_Cluster_Break"},  // U+1F3FF skin tone 6
+      {"\xe0\xb5\x8e", "Grapheme_Cluster_Break"},  // U+0D4E Malayalam dot reph
+      {"\xf0\x91\x87\x82", "Grapheme_Cluster_Break"},  // U+111C2 Sharada sign
+      {"\xf0\x91\xa4\xbf", "Grapheme_Cluster_Break"},  // U+1193F Dives Akuru
+      {"\xf0\x91\xaa\x84", "Grapheme_Cluster_Break"},  // U+11A84 Soyombo
+      {"\xf0\x91\xb5\x86", "Grapheme_Cluster_Break"},  // U+11D46 Masaram Gondi
+      {"\xf0\x91\xbc\x82", "Grapheme_Cluster_Break"},  // U+11F02 Kawi sign
+  };
+  for (const auto& c : cases) {
+    for (const bool as_point : {false, true}) {
+      try {
+        as_point ? Style("_", c.character) : Style(c.character, ".");
+        ADD_FAILURE() << "accepted " << c.character;
+      } catch (const std::invalid_argument& error) {
+        const std::string what = error.what();
+        EXPECT_NE(what.find(as_point ? "the point" : "the separator"),
+                  std::string::npos)
+            << what;
+        EXPECT_NE(what.find(c.rule), std::string::npos)
+            << c.character << ": " << what;
+      }
+    }
+  }
+  // What real conventions use stays valid, here and in constant styles: the
+  // Arabic separators are Bidi_Class AN, not R or AL.
+  constexpr Style kArabic{"\xd9\xac", "\xd9\xab"};  // U+066C, U+066B
+  constexpr Style kNoBreak{"\xc2\xa0", ","};         // U+00A0
+  static_assert(kArabic.separator().size() == 2 && kNoBreak.point() == ",");
+  static_assert(grouping::kSwiss.separator() == "\xe2\x80\x99" &&
+                grouping::kFrench.separator() == "\xe2\x80\xaf");
+  for (const char32_t code : {U'\u066B', U'\u066C', U'\u2019', U'\u00A0',
+                              U'\u202F', U'\u2009', U'\u00B7', U'\''}) {
+    EXPECT_EQ(grouping::detail::RefusedReasonOf(code),
+              grouping::detail::RefusedReason::kNone)
+        << static_cast<unsigned>(code);
+  }
+}
+
 }  // namespace

@@ -123,12 +123,6 @@ GROUPING_NOINLINE std::size_t OtherLookAlikeAt(const char* text,
   return 0;
 }
 
-// Whether a number read in `style` takes separators at all: a style that
-// groups nothing reads none, so that "1.5" is never 15 where no grouping is
-// written.
-GROUPING_ALWAYS_INLINE bool TakesSeparators(const Style& style) noexcept {
-  return style.pattern() != Pattern::kNone;
-}
 
 // The integer digits of a number, as they were found.
 template <class Accumulator>
@@ -151,7 +145,8 @@ GROUPING_ALWAYS_INLINE IntegerDigits<Accumulator> ScanIntegerDigits(
   IntegerDigits<Accumulator> scan;
   const bool look_alikes =
       leniency == Leniency::kLenient && HasLookAlikes(style.separator());
-  const bool takes_separators = TakesSeparators(style);
+  // A style that groups nothing reads no separator: "1.5" is never 15 there.
+  const bool takes_separators = style.groups();
   const std::string_view separator = style.separator();
   Accumulator value = 0;
   std::uint64_t positions = 0;

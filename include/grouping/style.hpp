@@ -123,8 +123,10 @@ class Grouping {
 class Style {
  public:
   // `separator` and `point` are each exactly one character: one Unicode
-  // scalar value in well-formed UTF-8, not an ASCII digit, '+', '-' or a
-  // control character, and they differ. With `min_grouping_digits` of 2 or 3
+  // scalar value in well-formed UTF-8, not a control character, nor one that
+  // a reader would misread (a digit of any script, '+', '-', a dash or a
+  // look-alike of a sign, an invisible, combining or right-to-left
+  // character: refused_characters.hpp), and they differ. With `min_grouping_digits` of 2 or 3
   // no separator is written unless at least that many digits stand in front
   // of the rightmost one: 1234 stays 1234 with 2, and 12345 is 12,345.
   // Throws std::invalid_argument otherwise; in a constant expression an
@@ -167,6 +169,10 @@ class Style {
     return {point_, point_size_};
   }
   constexpr Pattern pattern() const noexcept { return pattern_; }
+  // Whether any digit is grouped. Where none is, the separator is never
+  // written, and a reader takes none: a style must hold one, but it is not
+  // the convention's (StyleFor("bg_BG") groups nothing).
+  constexpr bool groups() const noexcept { return pattern_ != Pattern::kNone; }
   constexpr Grouping grouping() const noexcept { return grouping_; }
   constexpr int min_grouping_digits() const noexcept {
     return min_grouping_digits_;
@@ -252,7 +258,16 @@ class Style {
     if ((code >= '0' && code <= '9') || code == '+' || code == '-') {
       Invalid(what, "must not be a digit, '+' or '-'");
     }
-    if (detail::IsRefusedCharacter(code)) HidesOrReordersDigits(what);
+    switch (detail::RefusedReasonOf(code)) {
+      case detail::RefusedReason::kNone:
+        break;
+      case detail::RefusedReason::kDigit:
+        ReadsAsADigit(what);
+      case detail::RefusedReason::kSign:
+        ReadsAsASign(what);
+      case detail::RefusedReason::kHidesJoinsOrReorders:
+        HidesOrReordersDigits(what);
+    }
     return size;
   }
 
@@ -303,13 +318,23 @@ class Style {
     return digits;
   }
 
-  // Its own function, so that a compiler names the rule where a constant
-  // expression breaks it.
+  // Each its own function, so that a compiler names the rule where a
+  // constant expression breaks it.
   [[noreturn]] static void HidesOrReordersDigits(const char* what) {
     Invalid(what,
             "must not hide, join or reorder digits: no format, combining, "
             "line or paragraph separator character (Unicode categories Cf, "
-            "Mn, Mc, Me, Zl, Zp)");
+            "Mn, Mc, Me, Zl, Zp), no default-ignorable, right-to-left "
+            "(Bidi_Class R, AL) or grapheme-joining character "
+            "(Grapheme_Cluster_Break Extend, SpacingMark, Prepend)");
+  }
+  [[noreturn]] static void ReadsAsADigit(const char* what) {
+    Invalid(what, "must not be a decimal digit of any script (Unicode Nd)");
+  }
+  [[noreturn]] static void ReadsAsASign(const char* what) {
+    Invalid(what,
+            "must not be a dash or look like '+' or '-' (Unicode Dash, a "
+            "form of +, - or U+2212 minus sign, or a plus or minus sign)");
   }
 
   [[noreturn]] static void Invalid(const char* what, const char* rule) {

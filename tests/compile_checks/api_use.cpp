@@ -42,6 +42,22 @@ constexpr grouping::Style style{"\xe2\x80\xae", "."};  // U+202E
 constexpr grouping::Style style{"_", "\xcc\x81"};  // U+0301
 #elif defined(CHECK_ZERO_WIDTH_JOINER)
 constexpr grouping::Style style{"\xe2\x80\x8d", ","};  // U+200D
+#elif defined(CHECK_HEBREW_LETTER)
+constexpr grouping::Style style{"\xd7\x90", "."};  // U+05D0
+#elif defined(CHECK_SKIN_TONE_MODIFIER)
+constexpr grouping::Style style{"\xf0\x9f\x8f\xbb", "."};  // U+1F3FB
+#elif defined(CHECK_HANGUL_FILLER)
+constexpr grouping::Style style{"\xe3\x85\xa4", "."};  // U+3164
+#elif defined(CHECK_THAI_SARA_AM)
+constexpr grouping::Style style{"\xe0\xb8\xb3", "."};  // U+0E33
+#elif defined(CHECK_MALAYALAM_DOT_REPH)
+constexpr grouping::Style style{"_", "\xe0\xb5\x8e"};  // U+0D4E
+#elif defined(CHECK_ARABIC_INDIC_DIGIT)
+constexpr grouping::Style style{"\xd9\xa0", "."};  // U+0660
+#elif defined(CHECK_MINUS_SIGN)
+constexpr grouping::Style style{"_", "\xe2\x88\x92"};  // U+2212
+#elif defined(CHECK_FULLWIDTH_PLUS)
+constexpr grouping::Style style{"\xef\xbc\x8b", "."};  // U+FF0B
 #elif defined(CHECK_GROUP_SIZE)
 constexpr grouping::Grouping grouping_of_sizes{3, 200};
 #elif defined(CHECK_PATTERN_OTHER)
