@@ -227,6 +227,9 @@ def language_table(cldr):
         "",
         "static_assert(kLanguageTagSize > %d);" % longest,
         "",
+        "// As node's process.versions.cldr names it.",
+        'constexpr char kCldrVersion[] = "%s";' % ".".join(cldr.version.split(".")[:2]),
+        "",
         "// CLDR's numeric numbering systems by name, with their digits 0 to 9.",
         "constexpr NumberingSystem kNumberingSystems[] = {",
     ]

@@ -8,6 +8,9 @@ namespace grouping::detail {
 
 static_assert(kLanguageTagSize > 14);
 
+// As node's process.versions.cldr names it.
+constexpr char kCldrVersion[] = "48.0";
+
 // CLDR's numeric numbering systems by name, with their digits 0 to 9.
 constexpr NumberingSystem kNumberingSystems[] = {
     {"adlm", {0x1E950, 0x1E951, 0x1E952, 0x1E953, 0x1E954, 0x1E955, 0x1E956, 0x1E957, 0x1E958, 0x1E959}},

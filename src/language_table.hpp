@@ -57,6 +57,9 @@ struct LikelyScript {
   const char* script;
 };
 
+// The CLDR release the table comes from: "48.0".
+extern const char kCldrVersion[];
+
 // Each sorted by its first member.
 extern const NumberingSystem kNumberingSystems[];
 extern const std::size_t kNumberingSystemCount;

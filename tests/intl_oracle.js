@@ -1,6 +1,7 @@
 // What Intl.NumberFormat writes, for the language tests: each line of the
 // input file is a request, "kind<TAB>tag<TAB>argument", and the output file
 // gets one line per request.
+//   version   the CLDR release of node's ICU: "48.0"
 //   resolve   the tag's locale and numbering system, or "error"
 //   integer   the argument, a decimal integer, as a BigInt
 //   fixedN    the argument, a double, with N decimals (rounding half away
@@ -32,7 +33,9 @@ const lines = [];
 for (const line of fs.readFileSync(input, "utf8").split("\n")) {
   if (line === "") continue;
   const [kind, tag, argument] = line.split("\t");
-  if (kind === "resolve") {
+  if (kind === "version") {
+    lines.push(process.versions.cldr);
+  } else if (kind === "resolve") {
     try {
       const options = new Intl.NumberFormat(tag).resolvedOptions();
       lines.push(options.locale + "\t" + options.numberingSystem);

@@ -65,12 +65,28 @@ std::vector<std::string> AskIntl(const std::vector<Request>& requests,
   return answers;
 }
 
-#define SKIP_WITHOUT_NODE()                                       \
-  do {                                                            \
-    if (std::string_view(GROUPING_NODE).empty()) {                \
-      GTEST_SKIP() << "node not found: Intl.NumberFormat is the " \
-                      "oracle (Debian: nodejs)";                  \
-    }                                                             \
+// Why Intl cannot be the oracle here, or "" where it can: no node, or one
+// whose ICU has another CLDR than the table's.
+std::string WhyNoOracle() {
+  static const std::string why = [] {
+    if (std::string_view(GROUPING_NODE).empty()) {
+      return std::string(
+          "node not found: Intl.NumberFormat is the oracle (Debian: nodejs)");
+    }
+    const std::vector<std::string> version =
+        AskIntl({{"version", "", ""}}, "version");
+    if (version[0] != grouping::detail::kCldrVersion) {
+      return "node's ICU has CLDR " + version[0] + ", the table CLDR " +
+             grouping::detail::kCldrVersion;
+    }
+    return std::string();
+  }();
+  return why;
+}
+
+#define SKIP_WITHOUT_NODE()                                    \
+  do {                                                         \
+    if (!WhyNoOracle().empty()) GTEST_SKIP() << WhyNoOracle(); \
   } while (false)
 
 std::string Utf8(char32_t c) {
