@@ -336,6 +336,19 @@ Family<Integer> IntegerFamily(const std::string& name, std::uint64_t seed) {
                    .DigitsOf(ours));
   }
 #endif
+  // The same text in UTF-16 and UTF-32 buffers.
+  family.Add(bench::IntoUnits<Integer, char16_t>(
+                 ours + " into char16_t", Role::kOurs,
+                 [](char16_t* first, char16_t* last, Integer n) {
+                   return grouping::GroupedToChars(first, last, n).ptr;
+                 })
+                 .Matching(ours));
+  family.Add(bench::IntoUnits<Integer, char32_t>(
+                 ours + " into char32_t", Role::kOurs,
+                 [](char32_t* first, char32_t* last, Integer n) {
+                   return grouping::GroupedToChars(first, last, n).ptr;
+                 })
+                 .Matching(ours));
   // The same digit writer without separators: what the grouping costs.
   family.Add(IntoBuffer<Integer>("grouping::GroupedToChars(n, kPlain)",
                                  Role::kOurs,
@@ -369,6 +382,22 @@ Family<double> FixedFamily(std::uint64_t seed) {
                        .ptr;
                  })
                  .DigitsOf(ours));
+  if constexpr (kDecimals == 2) {
+    family.Add(bench::IntoUnits<double, char16_t>(
+                   ours + " into char16_t", Role::kOurs,
+                   [](char16_t* first, char16_t* last, double x) {
+                     return grouping::FixedToChars(first, last, x, kDecimals)
+                         .ptr;
+                   })
+                   .Matching(ours));
+    family.Add(bench::IntoUnits<double, char32_t>(
+                   ours + " into char32_t", Role::kOurs,
+                   [](char32_t* first, char32_t* last, double x) {
+                     return grouping::FixedToChars(first, last, x, kDecimals)
+                         .ptr;
+                   })
+                   .Matching(ours));
+  }
   AddFixedPeers<kDecimals>(family, ours, kUnitedStates);
   return family;
 }
@@ -743,6 +772,17 @@ int main(int argc, char** argv) {
        "std::to_chars(x, fixed, 3), then std::string", "to_chars + string",
        0.35},
   };
+  // Other character types: the char text widened.
+  for (const char* type : {"char16_t", "char32_t"}) {
+    targets.push_back({std::string("GroupedToChars(uint64_t) into ") + type,
+                       families[1].name,
+                       std::string("grouping::GroupedToChars into ") + type,
+                       "grouping::GroupedToChars", "char", 1.50});
+    targets.push_back({std::string("FixedToChars(double, 2) into ") + type,
+                       families[3].name,
+                       std::string("grouping::FixedToChars(x, 2) into ") + type,
+                       "grouping::FixedToChars(x, 2)", "char", 1.50});
+  }
   // kPlain writes no separator: what it costs is the digit writer's, which
   // the integer families show against std::to_chars.
   std::erase(styles.names, "kPlain");

@@ -118,10 +118,10 @@ struct Contender {
 #define BENCH_INLINE_ALL
 #endif
 
-template <class Value, class Write>
-BENCH_INLINE_ALL char* AppendAll(const Write& write,
-                                 const std::vector<Value>& values, char* next,
-                                 char* last) {
+template <class Value, class Write, class Char>
+BENCH_INLINE_ALL Char* AppendAll(const Write& write,
+                                 const std::vector<Value>& values, Char* next,
+                                 Char* last) {
   for (const Value value : values) next = write(next, last, value);
   return next;
 }
@@ -155,6 +155,37 @@ Contender<Value> IntoBuffer(std::string name, Role role, Write write) {
     char* const last = output.data() + output.size();
     for (auto _ : state) {
       Consume(output, AppendAll(write, values, output.data(), last));
+    }
+  };
+  return contender;
+}
+
+// The same into a buffer of another character type: `write(first, last,
+// value)` writes code units of `Char`. Its text, for the checks, is the units
+// as bytes, which for ASCII text is the char text.
+template <class Value, class Char, class Write>
+Contender<Value> IntoUnits(std::string name, Role role, Write write) {
+  Contender<Value> contender;
+  contender.name = std::move(name);
+  contender.role = role;
+  contender.text = [write](Value value) {
+    Char buffer[kBufferSize];
+    const Char* const end = write(buffer, buffer + kBufferSize, value);
+    std::string text;
+    for (const Char* unit = buffer; unit != end; ++unit) {
+      text += static_cast<char>(*unit);
+    }
+    return text;
+  };
+  contender.time = [write](benchmark::State& state,
+                           const std::vector<Value>& values) {
+    std::vector<Char> output(values.size() * kBufferSize);
+    Char* const last = output.data() + output.size();
+    for (auto _ : state) {
+      Char* const end = AppendAll(write, values, output.data(), last);
+      benchmark::DoNotOptimize(output.data());
+      benchmark::DoNotOptimize(end);
+      benchmark::ClobberMemory();
     }
   };
   return contender;

@@ -57,6 +57,12 @@ struct FmtFormat {
   static std::string VFormat(const std::string& format, const Args&... args) {
     return fmt::vformat(format, fmt::make_format_args(args...));
   }
+  template <class... Args>
+  static std::wstring WideVFormat(const std::wstring& format,
+                                  const Args&... args) {
+    return fmt::vformat(fmt::wstring_view(format),
+                        fmt::make_wformat_args(args...));
+  }
 };
 
 namespace {

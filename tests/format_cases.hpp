@@ -468,6 +468,63 @@ TYPED_TEST_P(FormatCases, RefusesBadDynamicArguments) {
   }
 }
 
+// UTF-8 as wchar_t units: UTF-16 where wchar_t has 16 bits, else UTF-32.
+inline std::wstring Wide(std::string_view utf8) {
+  std::wstring out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int size = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    char32_t code = size == 1 ? lead : lead & (0xff >> (size + 1));
+    for (int k = 1; k < size; ++k) {
+      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+    }
+    i += static_cast<std::size_t>(size);
+    if (sizeof(wchar_t) == 2 && code >= 0x10000) {
+      out += static_cast<wchar_t>(0xd800 + ((code - 0x10000) >> 10));
+      out += static_cast<wchar_t>(0xdc00 + ((code - 0x10000) & 0x3ff));
+    } else {
+      out += static_cast<wchar_t>(code);
+    }
+  }
+  return out;
+}
+
+// Wide format strings write the narrow text as wchar_t, with the same
+// options, padding and refusals.
+TYPED_TEST_P(FormatCases, WideFormatStrings) {
+  using H = TypeParam;
+  const grouping::Style emoji{"\xf0\x9f\x98\x80", "."};
+  const auto expect_same = [](const std::string& format, const auto& value) {
+    EXPECT_TRUE(H::WideVFormat(Wide(format), value) ==
+                Wide(H::VFormat(format, value)))
+        << format;
+  };
+  expect_same("{}", Styled(1234567));
+  expect_same("[{:>12}]", Styled(-1234567));
+  expect_same("{:*^14.2f}", Styled(-1234.5, grouping::kFrench));
+  expect_same("{:+}", Styled(0.1 + 0.2));
+  // The host pads wide text as it pads its own: fmt counts units there.
+  const std::wstring emoji_text = Wide(grouping::Grouped(12345, emoji));
+  EXPECT_TRUE(H::WideVFormat(L"{:<9}|", Styled(12345, emoji)) ==
+              H::WideVFormat(L"{:<9}|", emoji_text));
+  expect_same("{:.3f}", Styled(2.5f, grouping::kSwiss));
+  if constexpr (H::kMultiByteFill) {
+    expect_same("{:\xe2\x80\xa2>10}", Styled(1234));
+    expect_same("{:\xf0\x9f\x99\x82^10}", Styled(1234));
+  }
+  EXPECT_TRUE(H::WideVFormat(L"{:>{}}|{:.{}f}", Styled(1234), 7,
+                             Styled(1.5, grouping::kGerman), 2) ==
+              L"  1,234|1,50");
+  try {
+    static_cast<void>(H::WideVFormat(L"{:x}", Styled(1)));
+    ADD_FAILURE() << "{:x} accepted";
+  } catch (const typename H::Error& error) {
+    EXPECT_NE(std::string(error.what()).find("the type 'x' is not supported"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FormatCases, FillAlignAndWidth, MultiByteFills,
                             WidthsCountColumns,
                             Sign, TypesDAndF, DynamicWidthAndPrecision,
@@ -477,6 +534,6 @@ REGISTER_TYPED_TEST_SUITE_P(FormatCases, FillAlignAndWidth, MultiByteFills,
                             TextsLongerThanTheFormattersBuffer,
                             FormatToAndFormattedSize,
                             RefusesWhatTheGrammarHasNot,
-                            RefusesBadDynamicArguments);
+                            RefusesBadDynamicArguments, WideFormatStrings);
 
 }  // namespace format_cases

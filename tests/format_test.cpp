@@ -61,6 +61,11 @@ struct StdFormat {
   static std::string VFormat(std::string_view format, const Args&... args) {
     return std::vformat(format, std::make_format_args(args...));
   }
+  template <class... Args>
+  static std::wstring WideVFormat(std::wstring_view format,
+                                  const Args&... args) {
+    return std::vformat(format, std::make_wformat_args(args...));
+  }
 };
 
 namespace {

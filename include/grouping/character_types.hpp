@@ -134,11 +134,47 @@ inline bool AsciiStyle(const Style& style) noexcept {
   return style.separator().size() == 1 && style.point().size() == 1;
 }
 
+// `kCount` ASCII bytes as as many units: a loop of a constant count, which
+// compilers make a few vector instructions.
+template <std::size_t kCount, class Char>
+GROUPING_ALWAYS_INLINE void WidenBlock(const char* in, Char* out) noexcept {
+  for (std::size_t i = 0; i < kCount; ++i) {
+    out[i] = static_cast<Char>(static_cast<unsigned char>(in[i]));
+  }
+}
+
+// `length` ASCII bytes as units, in blocks that overlap at the end rather
+// than a loop on the length, whose end a branch predictor misses on texts
+// of every length.
+template <class Char>
+GROUPING_ALWAYS_INLINE void WidenAscii(const char* in, std::size_t length,
+                                       Char* out) noexcept {
+  if (length >= 16) {
+    std::size_t done = 0;
+    for (; done + 16 < length; done += 16) WidenBlock<16>(in + done, out + done);
+    WidenBlock<16>(in + length - 16, out + length - 16);
+  } else if (length >= 8) {
+    WidenBlock<8>(in, out);
+    WidenBlock<8>(in + length - 8, out + length - 8);
+  } else if (length >= 4) {
+    WidenBlock<4>(in, out);
+    WidenBlock<4>(in + length - 4, out + length - 4);
+  } else if (length > 0) {
+    out[0] = static_cast<Char>(static_cast<unsigned char>(in[0]));
+    out[length / 2] =
+        static_cast<Char>(static_cast<unsigned char>(in[length / 2]));
+    out[length - 1] =
+        static_cast<Char>(static_cast<unsigned char>(in[length - 1]));
+  }
+}
+
 // The UTF-8 text [begin, end) into [first, last) as `Char`, or a refusal
 // when it does not fit, as the char forms refuse.
 template <class Char>
-ToCharsResult<Char> WidenInto(const char* begin, const char* end, Char* first,
-                              Char* last, const Style& style) noexcept {
+GROUPING_ALWAYS_INLINE ToCharsResult<Char> WidenInto(const char* begin,
+                                                     const char* end,
+                                                     Char* first, Char* last,
+                                                     const Style& style) noexcept {
   const std::size_t units = AsciiStyle(style)
                                 ? static_cast<std::size_t>(end - begin)
                                 : UnitsOf<Char>(begin, end);
@@ -147,9 +183,7 @@ ToCharsResult<Char> WidenInto(const char* begin, const char* end, Char* first,
   }
   if (AsciiStyle(style)) {
     const auto length = static_cast<std::size_t>(end - begin);
-    for (std::size_t i = 0; i < length; ++i) {
-      first[i] = static_cast<Char>(static_cast<unsigned char>(begin[i]));
-    }
+    WidenAscii(begin, length, first);
     return {first + length, std::errc{}};
   }
   return {WidenWritten(begin, end, first), std::errc{}};
@@ -166,10 +200,14 @@ std::basic_string<Char> Widened(const char* begin, const char* end,
   return text;
 }
 
-// `write(first, last)` is a char form; its text as `Char` units.
+// Room for the texts that most calls write, made inline.
+inline constexpr std::size_t kShortText = 64;
+
+// WriteWidened for a text longer than kShortText bytes.
 template <class Char, class Write>
-ToCharsResult<Char> WriteWidened(Char* first, Char* last, const Style& style,
-                                 Write write) noexcept {
+GROUPING_NOINLINE ToCharsResult<Char> WriteLongWidened(Char* first, Char* last,
+                                                       const Style& style,
+                                                       Write write) noexcept {
   char text[kStackText];
   const std::to_chars_result written = write(text, text + sizeof text);
   if (written.ec == std::errc{}) {
@@ -189,6 +227,20 @@ ToCharsResult<Char> WriteWidened(Char* first, Char* last, const Style& style,
   } catch (...) {
     return {last, std::errc::value_too_large};
   }
+}
+
+// `write(first, last)` is a char form; its text as `Char` units.
+template <class Char, class Write>
+GROUPING_ALWAYS_INLINE ToCharsResult<Char> WriteWidened(Char* first,
+                                                        Char* last,
+                                                        const Style& style,
+                                                        Write write) noexcept {
+  char text[kShortText];
+  const std::to_chars_result written = write(text, text + sizeof text);
+  if (written.ec == std::errc{}) {
+    return WidenInto(text, written.ptr, first, last, style);
+  }
+  return WriteLongWidened(first, last, style, write);
 }
 
 // The code point of the UTF-16 or UTF-32 character at `at`, and how many
@@ -380,8 +432,9 @@ Number ParseUnits(std::basic_string_view<Char> text, const Style& style,
 // character types: the same text, the same refusal when it does not fit.
 template <class Char, class Integer, detail::EnableIfOtherCharacter<Char> = 0,
           detail::EnableIfInteger<Integer> = 0>
-ToCharsResult<Char> GroupedToChars(Char* first, Char* last, Integer value,
-                                   const Style& style = kEnglish) noexcept {
+GROUPING_ALWAYS_INLINE ToCharsResult<Char> GroupedToChars(
+    Char* first, Char* last, Integer value,
+    const Style& style = kEnglish) noexcept {
   char text[detail::MaxGroupedLengthOfAnyStyle<Integer>()];
   const std::to_chars_result written =
       GroupedToChars(text, text + sizeof text, value, style);
@@ -390,8 +443,9 @@ ToCharsResult<Char> GroupedToChars(Char* first, Char* last, Integer value,
 
 template <class Char, class Float, detail::EnableIfOtherCharacter<Char> = 0,
           detail::EnableIfFloat<Float> = 0>
-ToCharsResult<Char> FixedToChars(Char* first, Char* last, Float value,
-                                 int decimals, const Style& style = kEnglish) {
+GROUPING_ALWAYS_INLINE ToCharsResult<Char> FixedToChars(
+    Char* first, Char* last, Float value, int decimals,
+    const Style& style = kEnglish) {
   detail::CheckDecimals(decimals);
   return detail::WriteWidened(first, last, style, [&](char* begin, char* end) {
     return FixedToChars(begin, end, value, decimals, style);

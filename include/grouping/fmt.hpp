@@ -14,6 +14,7 @@
 #pragma once
 
 #include <fmt/format.h>
+#include <fmt/xchar.h>  // wide format strings
 
 #include "grouping/detail/format_options.hpp"
 #include "grouping/styled.hpp"
@@ -25,10 +26,12 @@
 namespace grouping {
 namespace detail {
 
-struct FmtHost {
-  using TextFormatter = fmt::formatter<fmt::string_view, char>;
-  using ParseContext = fmt::format_parse_context;
-  using StringView = fmt::string_view;
+template <class CharT>
+struct FmtHostOf {
+  using Char = CharT;
+  using TextFormatter = fmt::formatter<fmt::basic_string_view<Char>, Char>;
+  using ParseContext = fmt::basic_format_parse_context<Char>;
+  using StringView = fmt::basic_string_view<Char>;
   using Monostate = fmt::monostate;
 
   [[noreturn]] static void Raise(const char* message) {
@@ -51,9 +54,18 @@ struct FmtHost {
   }
 };
 
+using FmtHost = FmtHostOf<char>;
+
 }  // namespace detail
 }  // namespace grouping
 
 template <class T>
 struct fmt::formatter<grouping::StyledValue<T>, char>
     : grouping::detail::StyledFormatter<T, grouping::detail::FmtHost> {};
+
+// fmt::format(L"{:>12}", grouping::Styled(...)): the same text as UTF-16 or
+// UTF-32, as wchar_t is wide.
+template <class T>
+struct fmt::formatter<grouping::StyledValue<T>, wchar_t>
+    : grouping::detail::StyledFormatter<
+          T, grouping::detail::FmtHostOf<wchar_t>> {};

@@ -23,10 +23,12 @@
 namespace grouping {
 namespace detail {
 
-struct StdFormatHost {
-  using TextFormatter = std::formatter<std::string_view, char>;
-  using ParseContext = std::format_parse_context;
-  using StringView = std::string_view;
+template <class CharT>
+struct StdFormatHostOf {
+  using Char = CharT;
+  using TextFormatter = std::formatter<std::basic_string_view<Char>, Char>;
+  using ParseContext = std::basic_format_parse_context<Char>;
+  using StringView = std::basic_string_view<Char>;
   using Monostate = std::monostate;
 
   [[noreturn]] static void Raise(const char* message) {
@@ -49,9 +51,18 @@ struct StdFormatHost {
   }
 };
 
+using StdFormatHost = StdFormatHostOf<char>;
+
 }  // namespace detail
 }  // namespace grouping
 
 template <class T>
 struct std::formatter<grouping::StyledValue<T>, char>
     : grouping::detail::StyledFormatter<T, grouping::detail::StdFormatHost> {};
+
+// std::format(L"{:.2f}", grouping::Styled(...)): the same text as UTF-16 or
+// UTF-32, as wchar_t is wide.
+template <class T>
+struct std::formatter<grouping::StyledValue<T>, wchar_t>
+    : grouping::detail::StyledFormatter<
+          T, grouping::detail::StdFormatHostOf<wchar_t>> {};

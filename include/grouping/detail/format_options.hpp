@@ -18,6 +18,7 @@
 // finished text, so that the width counts columns as the host counts them.
 //
 // A host is a class with:
+//   Char           its character type: char, or wchar_t (UTF-16 or UTF-32)
 //   TextFormatter  the host's formatter of string views
 //   ParseContext   its parse context of a string view
 //   StringView     its string view
@@ -33,6 +34,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "grouping/character_types.hpp"
 #include "grouping/fixed.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/shortest.hpp"
@@ -220,18 +222,112 @@ struct FormatArgumentReader {
   }
 };
 
+// The code point of the character at `it` in a wide format string, and how
+// many units it takes: UTF-16 where the units have 16 bits, else UTF-32. A
+// unit that is no character stands for U+FFFD.
+template <class Iterator>
+constexpr char32_t WideCharacterAt(Iterator it, Iterator end, int& units) {
+  const auto unit = static_cast<char32_t>(*it);
+  units = 1;
+  if (sizeof(*it) == 2 && unit >= 0xd800 && unit <= 0xdbff && end - it >= 2) {
+    const auto low = static_cast<char32_t>(it[1]);
+    if (low >= 0xdc00 && low <= 0xdfff) {
+      units = 2;
+      return 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+    }
+  }
+  if ((unit >= 0xd800 && unit <= 0xdfff) || unit > 0x10ffff) return 0xfffd;
+  return unit;
+}
+
+constexpr std::size_t Utf8Size(char32_t code) noexcept {
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// The options of a wide format string as UTF-8, for ParseFormatOptions: from
+// the parse context's start to the '}' that closes them; the argument ids
+// are the wide context's own.
+template <class WideContext>
+class NarrowedOptions {
+ public:
+  constexpr explicit NarrowedOptions(WideContext& wide) : wide_(wide) {
+    auto it = wide.begin();
+    const auto end = wide.end();
+    int depth = 0;
+    while (it != end && size_ + 4 <= sizeof bytes_) {
+      int units = 1;
+      const char32_t code = WideCharacterAt(it, end, units);
+      const std::size_t size = Utf8Size(code);
+      if (size == 1) {
+        bytes_[size_] = static_cast<char>(code);
+      } else {
+        const int lead_bits = size == 2 ? 0xc0 : size == 3 ? 0xe0 : 0xf0;
+        bytes_[size_] =
+            static_cast<char>(lead_bits | (code >> (6 * (size - 1))));
+        for (std::size_t i = 1; i < size; ++i) {
+          bytes_[size_ + i] = static_cast<char>(
+              0x80 | ((code >> (6 * (size - 1 - i))) & 0x3f));
+        }
+      }
+      size_ += size;
+      it += units;
+      if (code == '{') ++depth;
+      if (code == '}' && depth-- == 0) break;
+    }
+  }
+
+  constexpr const char* begin() const noexcept { return bytes_; }
+  constexpr const char* end() const noexcept { return bytes_ + size_; }
+  constexpr auto next_arg_id() { return wide_.next_arg_id(); }
+  template <class Id>
+  constexpr void check_arg_id(Id id) {
+    wide_.check_arg_id(id);
+  }
+  constexpr void check_dynamic_spec(int argument) {
+    wide_.check_dynamic_spec(argument);
+  }
+
+  // Where `at` of the UTF-8 options is in the wide format string.
+  constexpr typename WideContext::iterator WideAt(const char* at) const {
+    auto it = wide_.begin();
+    const auto end = wide_.end();
+    for (std::size_t byte = 0; byte < static_cast<std::size_t>(at - bytes_);) {
+      int units = 1;
+      byte += Utf8Size(WideCharacterAt(it, end, units));
+      it += units;
+    }
+    return it;
+  }
+
+ private:
+  WideContext& wide_;
+  char bytes_[64] = {};
+  std::size_t size_ = 0;
+};
+
 // The formatter of StyledValue<T> in a host: the options, then the text
 // padded by the host.
 template <class T, class Host>
 class StyledFormatter {
+  using Char = typename Host::Char;
+
  public:
   template <class ParseContext>
   constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
-    const auto end = ParseFormatOptions<T, Host>(ctx, options_);
-    if (options_.width_argument < 0) {
-      ParsePadding(text_formatter_, options_.width);
+    if constexpr (std::is_same<Char, char>::value) {
+      const auto end = ParseFormatOptions<T, Host>(ctx, options_);
+      if (options_.width_argument < 0) {
+        ParsePadding(text_formatter_, options_.width);
+      }
+      return end;
+    } else {
+      NarrowedOptions<ParseContext> narrowed(ctx);
+      const char* const end = ParseFormatOptions<T, Host>(narrowed, options_);
+      if (options_.width_argument < 0) {
+        ParsePadding(text_formatter_, options_.width);
+      }
+      return narrowed.WideAt(end);
     }
-    return end;
   }
 
   template <class FormatContext>
@@ -239,6 +335,7 @@ class StyledFormatter {
       -> decltype(ctx.out()) {
     if constexpr (IntegerTraits<T>::kGroupable) {
       char buffer[1 + MaxGroupedLengthOfAnyStyle<T>()];
+      buffer[1] = '\0';  // GCC cannot tell that the writer writes it
       const auto result = GroupedToChars(buffer + 1, buffer + sizeof buffer,
                                          styled.value, styled.style);
       return Write(Signed(buffer, result.ptr), result.ptr, ctx);
@@ -284,11 +381,28 @@ class StyledFormatter {
   // text formatter.
   constexpr void ParsePadding(typename Host::TextFormatter& formatter,
                               int width) const {
-    char padding[4 + 1 + 10] = {};
+    Char padding[4 + 1 + 10] = {};
     std::size_t size = 0;
     if (options_.fill_size == 0) padding[size++] = ' ';
-    for (std::size_t i = 0; i < options_.fill_size; ++i) {
-      padding[size++] = options_.fill[i];
+    if constexpr (std::is_same<Char, char>::value) {
+      for (std::size_t i = 0; i < options_.fill_size; ++i) {
+        padding[size++] = options_.fill[i];
+      }
+    } else if (options_.fill_size > 0) {
+      // The fill's UTF-8 as one code point, then as the host's units.
+      const auto lead = static_cast<unsigned char>(options_.fill[0]);
+      char32_t code =
+          options_.fill_size == 1 ? lead : lead & (0x7fu >> options_.fill_size);
+      for (std::size_t i = 1; i < options_.fill_size; ++i) {
+        code = code << 6 |
+               (static_cast<unsigned char>(options_.fill[i]) & 0x3fu);
+      }
+      if (sizeof(Char) == 2 && code >= 0x10000) {
+        padding[size++] = static_cast<Char>(0xd800 + ((code - 0x10000) >> 10));
+        padding[size++] = static_cast<Char>(0xdc00 + ((code - 0x10000) & 0x3ff));
+      } else {
+        padding[size++] = static_cast<Char>(code);
+      }
     }
     padding[size++] = options_.align;
     if (width > 0) {
@@ -297,7 +411,7 @@ class StyledFormatter {
       for (; width > 0; width /= 10) {
         digits[count++] = static_cast<char>('0' + width % 10);
       }
-      while (count > 0) padding[size++] = digits[--count];
+      while (count > 0) padding[size++] = static_cast<Char>(digits[--count]);
     }
     typename Host::ParseContext context(
         typename Host::StringView(padding, size));
@@ -307,6 +421,25 @@ class StyledFormatter {
   template <class FormatContext>
   auto Write(const char* first, const char* last, FormatContext& ctx) const
       -> decltype(ctx.out()) {
+    if constexpr (std::is_same<Char, char>::value) {
+      return WriteUnits(first, last, ctx);
+    } else {
+      // The text in the host's units: never more units than bytes.
+      const auto bytes = static_cast<std::size_t>(last - first);
+      if (bytes <= kFormatterBufferSize) {
+        Char wide[kFormatterBufferSize];
+        return WriteUnits(wide, WidenWritten(first, last, wide), ctx);
+      }
+      std::basic_string<Char> wide(bytes, Char{});
+      wide.resize(static_cast<std::size_t>(
+          WidenWritten(first, last, wide.data()) - wide.data()));
+      return WriteUnits(wide.data(), wide.data() + wide.size(), ctx);
+    }
+  }
+
+  template <class FormatContext>
+  auto WriteUnits(const Char* first, const Char* last,
+                  FormatContext& ctx) const -> decltype(ctx.out()) {
     const typename Host::StringView text(
         first, static_cast<std::size_t>(last - first));
     if (options_.width_argument < 0) return text_formatter_.format(text, ctx);
