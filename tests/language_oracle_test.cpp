@@ -378,8 +378,17 @@ TEST(IntlOracle, EveryLocaleThatIntlHasWritesAsIntl) {
   }
   const int compared = CompareWithIntl(expected, "every_locale");
   EXPECT_GE(compared, 100000);
+  int fixed_calls = 0;
+  int rounded_otherwise = 0;
+  for (const double value : FloatArguments()) {
+    for (int decimals = 0; decimals <= 3; ++decimals, ++fixed_calls) {
+      rounded_otherwise += RoundsUnlikeIntl(value, decimals);
+    }
+  }
   std::cout << locales.size() << " locales, " << compared
-            << " texts compared\n";
+            << " texts compared; of each locale's " << fixed_calls
+            << " Fixed calls, " << rounded_otherwise
+            << " are left out, where Fixed rounds otherwise than Intl\n";
 }
 
 TEST(IntlOracle, EveryLocaleHasIntlsNumberingSystem) {
