@@ -248,42 +248,6 @@ bool Garbles(char32_t code) noexcept {
          (code >= 0x2066 && code <= 0x2069);
 }
 
-// The size of the well-formed UTF-8 character at `text[at]`, and its code;
-// 0 when the bytes there are not one.
-std::size_t CharacterAt(std::string_view text, std::size_t at,
-                        char32_t& code) noexcept {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t size = 0;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  }
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    size = 2;
-    code = lead & 0x1fu;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    size = 3;
-    code = lead & 0x0fu;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    size = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < size) return 0;
-  for (std::size_t i = 1; i < size; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xc0u) != 0x80u) return 0;
-    code = (code << 6) | (next & 0x3fu);
-  }
-  const bool overlong =
-      (size == 3 && code < 0x800) || (size == 4 && code < 0x10000);
-  if (overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
-    return 0;
-  }
-  return size;
-}
-
 void AppendHex(std::string& out, const char* prefix, char32_t value,
                int digits) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -300,7 +264,7 @@ void AppendEscaped(std::string& out, std::string_view text, std::size_t begin,
                    std::size_t end) {
   for (std::size_t at = begin; at < end;) {
     char32_t code = 0;
-    const std::size_t size = CharacterAt(text, at, code);
+    const std::size_t size = Utf8CharacterAt(text, at, code);
     if (size == 0 || at + size > end) {
       AppendHex(out, "\\x", static_cast<unsigned char>(text[at]), 2);
       ++at;

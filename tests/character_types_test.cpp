@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "grouping/grouping.hpp"
+#include "tests/utf_units.hpp"
 
 namespace {
 
@@ -38,31 +39,9 @@ const Style kStyles[] = {
     Style{"\xe2\x80\xaf", ".", grouping::Grouping{1}},
 };
 
-// UTF-8 as code points, then as the units of `Char`.
 template <class Char>
 std::basic_string<Char> Converted(std::string_view utf8) {
-  std::basic_string<Char> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int size = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    char32_t code = size == 1 ? lead : lead & (0xff >> (size + 1));
-    for (int k = 1; k < size; ++k) {
-      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
-    }
-    i += static_cast<std::size_t>(size);
-    if constexpr (sizeof(Char) == 1) {
-      for (int k = 0; k < size; ++k) {
-        out += static_cast<Char>(utf8[i - static_cast<std::size_t>(size) +
-                                      static_cast<std::size_t>(k)]);
-      }
-    } else if (sizeof(Char) == 2 && code >= 0x10000) {
-      out += static_cast<Char>(0xd800 + ((code - 0x10000) >> 10));
-      out += static_cast<Char>(0xdc00 + ((code - 0x10000) & 0x3ff));
-    } else {
-      out += static_cast<Char>(code);
-    }
-  }
-  return out;
+  return testing_support::UnitsOf<Char>(utf8);
 }
 
 // Units as hexadecimal numbers, for a failure's message (GoogleTest may be

@@ -17,6 +17,7 @@
 
 #include "grouping/detail/format_options.hpp"
 #include "grouping/styled.hpp"
+#include "tests/utf_units.hpp"
 
 namespace format_cases {
 
@@ -468,25 +469,8 @@ TYPED_TEST_P(FormatCases, RefusesBadDynamicArguments) {
   }
 }
 
-// UTF-8 as wchar_t units: UTF-16 where wchar_t has 16 bits, else UTF-32.
 inline std::wstring Wide(std::string_view utf8) {
-  std::wstring out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int size = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    char32_t code = size == 1 ? lead : lead & (0xff >> (size + 1));
-    for (int k = 1; k < size; ++k) {
-      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
-    }
-    i += static_cast<std::size_t>(size);
-    if (sizeof(wchar_t) == 2 && code >= 0x10000) {
-      out += static_cast<wchar_t>(0xd800 + ((code - 0x10000) >> 10));
-      out += static_cast<wchar_t>(0xdc00 + ((code - 0x10000) & 0x3ff));
-    } else {
-      out += static_cast<wchar_t>(code);
-    }
-  }
-  return out;
+  return testing_support::UnitsOf<wchar_t>(utf8);
 }
 
 // Wide format strings write the narrow text as wchar_t, with the same

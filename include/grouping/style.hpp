@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "grouping/detail/refused_characters.generated.hpp"
+#include "grouping/detail/utf8.hpp"
 
 // The digit writers are small and called with constant styles: inlined
 // whole, the style's checks fold away.
@@ -222,35 +223,9 @@ class Style {
   static constexpr std::size_t CheckedCharacterSize(std::string_view text,
                                                     const char* what) {
     if (text.empty()) Invalid(what, "is empty");
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t size = 0;
     char32_t code = 0;
-    if (lead < 0x80) {
-      size = 1;
-      code = lead;
-    } else if (lead >= 0xc2 && lead <= 0xdf) {
-      size = 2;
-      code = lead & 0x1fu;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-      size = 3;
-      code = lead & 0x0fu;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-      size = 4;
-      code = lead & 0x07u;
-    } else {
-      Invalid(what, "is not well-formed UTF-8");
-    }
-    if (text.size() < size) Invalid(what, "is not well-formed UTF-8");
-    for (std::size_t i = 1; i < size; ++i) {
-      const auto next = static_cast<unsigned char>(text[i]);
-      if ((next & 0xc0u) != 0x80u) Invalid(what, "is not well-formed UTF-8");
-      code = (code << 6) | (next & 0x3fu);
-    }
-    const bool overlong =
-        (size == 3 && code < 0x800) || (size == 4 && code < 0x10000);
-    if (overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
-      Invalid(what, "is not well-formed UTF-8");
-    }
+    const std::size_t size = detail::Utf8CharacterAt(text, 0, code);
+    if (size == 0) Invalid(what, "is not well-formed UTF-8");
     if (text.size() != size) Invalid(what, "must be exactly one character");
     if (code < 0x20 || (code >= 0x7f && code <= 0x9f)) {
       Invalid(what, "must not be a control character");
