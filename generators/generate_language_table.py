@@ -13,9 +13,11 @@ From the JSON of CLDR's npm packages, cldr-numbers-full and cldr-core
 - supplemental/numberingSystems.json: the ten digits of each numeric system.
 - supplemental/aliases.json: the old language, script, region and variant
   codes and their replacements (iw is he, DD is DE, polytoni is polyton).
-- supplemental/likelySubtags.json: the script a language writes in a region
-  where it is not the language's usual one (zh-TW is zh-Hant-TW), kept where
-  the table has a locale of that script; and the likely region of a
+- supplemental/likelySubtags.json and defaultContent.json: the script a
+  language writes in a region where it is not the language's usual one
+  (zh-TW is zh-Hant-TW), kept where CLDR has that locale, in the table or as
+  the default content of its script's (zh-Hant-TW, of zh-Hant); and the
+  likely region of a
   language, which chooses among the replacements of a region that split
   (SU is RU for ru, AM for hy).
 
@@ -127,6 +129,8 @@ class Cldr:
         self.region_aliases = {k: v["_replacement"].split() for k, v in aliases["territoryAlias"].items()}
         self.variant_aliases = {k: v["_replacement"] for k, v in aliases["variantAlias"].items()}
         self.likely = read_json(os.path.join(core, "likelySubtags.json"))["supplemental"]["likelySubtags"]
+        self.default_content = set(
+            read_json(os.path.join(directory, "cldr-core", "defaultContent.json"))["defaultContent"])
 
     def likely_subtags(self, language, region=""):
         found = (region and self.likely.get(language + "-" + region)) or self.likely.get(language)
@@ -192,9 +196,9 @@ def alias_rows(cldr):
 
 
 def script_rows(cldr):
-    """(language, region, script) where a tag without a script takes one
-    that the language does not usually write, and the table has that
-    script's locale."""
+    """(language, region, script) where a tag without a script takes the
+    script the language likely writes there, since CLDR has the locale of
+    that language, script and region."""
     tags = set(cldr.locales)
     rows = []
     for key in sorted(cldr.likely):
@@ -203,12 +207,22 @@ def script_rows(cldr):
             continue
         likely = cldr.likely_subtags(language, region)
         usual = cldr.likely_subtags(language)
-        if not likely or not usual or likely[1] == usual[1]:
+        if not likely or not usual or language + "-" + region in tags:
             continue
-        with_script = "%s-%s" % (language, likely[1])
-        if with_script in tags or with_script + "-" + region in tags:
+        # CLDR has that locale: in the table (sr-Cyrl-BA), or, for another
+        # script than the usual one, as the default content of its script's
+        # locale (zh-Hant-TW is zh-Hant).
+        full = "%s-%s-%s" % (language, likely[1], region)
+        if full in tags or (likely[1] != usual[1] and full in cldr.default_content):
             rows.append((language, region, likely[1]))
-    return sorted(rows)
+    for tag in tags:
+        language, script, region, variants = split_tag(tag)
+        if not script or not region or variants or language + "-" + region in tags:
+            continue
+        likely = cldr.likely_subtags(language, region)
+        if likely and likely[1] == script:
+            rows.append((language, region, script))
+    return sorted(set(rows))
 
 
 def language_table(cldr):
@@ -297,8 +311,8 @@ def language_table(cldr):
     for source, target in sorted(cldr.variant_aliases.items()):
         lines.append('    {"%s", "%s"},' % (source, target))
     lines += ["};", "constexpr std::size_t kVariantAliasCount = %d;" % len(cldr.variant_aliases), "",
-              "// The script a language writes in a region where it is not its usual",
-              "// one, where the table has a locale of that script.",
+              "// The script a language likely writes in a region, where CLDR has the",
+              "// locale of that language, script and region (zh-TW is zh-Hant-TW).",
               "constexpr LikelyScript kLikelyScripts[] = {"]
     for language, region, script in scripts:
         lines.append('    {"%s", "%s", "%s"},' % (language, region, script))

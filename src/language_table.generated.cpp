@@ -2494,47 +2494,43 @@ constexpr TagAlias kVariantAliases[] = {
 };
 constexpr std::size_t kVariantAliasCount = 2;
 
-// The script a language writes in a region where it is not its usual
-// one, where the table has a locale of that script.
+// The script a language likely writes in a region, where CLDR has the
+// locale of that language, script and region (zh-TW is zh-Hant-TW).
 constexpr LikelyScript kLikelyScripts[] = {
     {"az", "IQ", "Arab"},
     {"az", "IR", "Arab"},
-    {"az", "RU", "Cyrl"},
-    {"ha", "CM", "Arab"},
+    {"ff", "BF", "Latn"},
+    {"ff", "CM", "Latn"},
+    {"ff", "GH", "Latn"},
+    {"ff", "GM", "Latn"},
+    {"ff", "GN", "Latn"},
+    {"ff", "GW", "Latn"},
+    {"ff", "LR", "Latn"},
+    {"ff", "MR", "Latn"},
+    {"ff", "NE", "Latn"},
+    {"ff", "NG", "Latn"},
+    {"ff", "SL", "Latn"},
     {"ha", "SD", "Arab"},
-    {"kk", "AF", "Arab"},
     {"kk", "CN", "Arab"},
-    {"kk", "IR", "Arab"},
-    {"kk", "MN", "Arab"},
     {"ku", "IQ", "Arab"},
     {"ku", "IR", "Arab"},
-    {"ku", "LB", "Arab"},
+    {"ku", "SY", "Latn"},
     {"mn", "CN", "Mong"},
-    {"ms", "CC", "Arab"},
     {"pa", "PK", "Arab"},
+    {"rhg", "BD", "Rohg"},
     {"sd", "IN", "Deva"},
+    {"sr", "BA", "Cyrl"},
     {"sr", "ME", "Latn"},
-    {"sr", "RO", "Latn"},
-    {"sr", "TR", "Latn"},
+    {"sr", "XK", "Cyrl"},
     {"uz", "AF", "Arab"},
-    {"uz", "CN", "Cyrl"},
     {"yue", "CN", "Hans"},
-    {"zh", "AU", "Hant"},
-    {"zh", "BN", "Hant"},
-    {"zh", "GB", "Hant"},
-    {"zh", "GF", "Hant"},
+    {"yue", "MO", "Hant"},
     {"zh", "HK", "Hant"},
-    {"zh", "ID", "Hant"},
     {"zh", "MO", "Hant"},
-    {"zh", "PA", "Hant"},
-    {"zh", "PF", "Hant"},
-    {"zh", "PH", "Hant"},
-    {"zh", "SR", "Hant"},
-    {"zh", "TH", "Hant"},
+    {"zh", "MY", "Hans"},
+    {"zh", "SG", "Hans"},
     {"zh", "TW", "Hant"},
-    {"zh", "US", "Hant"},
-    {"zh", "VN", "Hant"},
 };
-constexpr std::size_t kLikelyScriptCount = 37;
+constexpr std::size_t kLikelyScriptCount = 33;
 
 }  // namespace grouping::detail

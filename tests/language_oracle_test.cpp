@@ -484,17 +484,21 @@ TEST(IntlOracle, FallbackTagsWriteAsIntl) {
 }
 
 // Every language of the table with regions, scripts and variants, compared
-// wherever Intl has the locale that we find.
+// wherever Intl has the locale that we find; where it has, it finds it too.
 TEST(IntlOracle, TagsOfEveryLanguageWriteAsIntl) {
   SKIP_WITHOUT_NODE();
-  std::set<std::string> languages, regions, scripts;
+  std::set<std::string> languages, regions, scripts, with_scripts;
   for (std::size_t i = 0; i < grouping::detail::kLanguageCount; ++i) {
     std::istringstream parts(grouping::detail::kLanguages[i].tag);
     std::string part;
     std::getline(parts, part, '-');
     languages.insert(part);
+    const std::string language = part;
     while (std::getline(parts, part, '-')) {
-      if (part.size() == 4) scripts.insert(part);
+      if (part.size() == 4) {
+        scripts.insert(part);
+        with_scripts.insert(language + "-" + part);
+      }
       if (part.size() == 2 || (part.size() == 3 && part[0] <= '9'))
         regions.insert(part);
     }
@@ -507,11 +511,32 @@ TEST(IntlOracle, TagsOfEveryLanguageWriteAsIntl) {
       tags.push_back(language + "-" + script);
     tags.push_back(language + "-fonipa");
   }
+  for (const std::string& language_script : with_scripts) {
+    for (const std::string& region : regions) {
+      tags.push_back(language_script + "-" + region);
+      tags.push_back(language_script + "-" + region + "-1996");
+    }
+  }
+  for (std::size_t i = 0; i < grouping::detail::kLanguageCount; ++i) {
+    tags.push_back(std::string(grouping::detail::kLanguages[i].tag) +
+                   "-valencia");
+  }
   const auto resolved = ResolveWithIntl(tags, "generated_tags");
+  const std::vector<std::string> intl_has = LocalesIntlHas();
+  const std::set<std::string> locales_intl_has(intl_has.begin(),
+                                               intl_has.end());
   std::vector<Expected> expected;
   int same = 0;
   for (std::size_t i = 0; i < tags.size(); ++i) {
-    if (!SameLocale(tags[i], resolved[i])) continue;
+    if (!SameLocale(tags[i], resolved[i])) {
+      // Only where Intl lacks the locale that we find may it find another.
+      const std::optional<LanguageStyle> ours = ResolveLanguageTag(tags[i]);
+      EXPECT_FALSE(ours &&
+                   locales_intl_has.count(std::string(ours->locale)) != 0)
+          << tags[i] << ": we find " << ours->locale << ", Intl "
+          << resolved[i].first;
+      continue;
+    }
     ++same;
     const LanguageStyle style = *ResolveLanguageTag(tags[i]);
     for (const char* argument : {"-1234567", "1234", "12345", "-9876543210"}) {

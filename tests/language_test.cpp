@@ -103,6 +103,9 @@ TEST(StyleForLanguageTag, ResolvesAsIntl) {
       {"sr-ME", "sr-Latn-ME", "latn", Style{".", ","}, "-"},
       {"sr-Latn-RS", "sr-Latn", "latn", Style{".", ","}, "-"},
       {"sr-RS", "sr", "latn", Style{".", ","}, "-"},
+      {"sr-BA", "sr-Cyrl-BA", "latn", Style{".", ","}, "-"},
+      // Only where CLDR has the locale: zh-Hant-AU it has not.
+      {"zh-AU", "zh", "latn", Style{",", "."}, "-"},
       // Old codes.
       {"iw", "he", "latn", Style{",", "."}, "\xe2\x80\x8e-"},
       {"in", "id", "latn", Style{".", ","}, "-"},
