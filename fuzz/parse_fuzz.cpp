@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -122,8 +123,16 @@ void Check(std::string_view text, const grouping::Style& style,
   Number expected = Number(42);
   const auto reference =
       std::from_chars(plain.data(), plain.data() + plain.size(), expected);
-  if (reference.ptr != plain.data() + plain.size() ||
-      reference.ec != result.ec || !SameValue(expected, value)) {
+  // libstdc++ reads a subnormal long double as out of range, the library as
+  // itself (which its own tests check exactly): no reference then.
+  bool subnormal = false;
+  if constexpr (std::is_same_v<Number, long double>) {
+    subnormal = reference.ec == std::errc::result_out_of_range &&
+                result.ec == std::errc{} && value != 0 &&
+                std::fabs(value) < std::numeric_limits<long double>::min();
+  }
+  if (!subnormal && (reference.ptr != plain.data() + plain.size() ||
+                     reference.ec != result.ec || !SameValue(expected, value))) {
     Fail("not what std::from_chars reads from the plain digits", text);
   }
   {

@@ -6,22 +6,20 @@
 // are first brought down to at most kKeptDigits significant digits, a nonzero
 // digit standing for any nonzero digits dropped, and a decimal exponent, in a
 // buffer on the stack: a halfway point between two doubles has at most 767
-// significant digits, so the rounding cannot change. Long doubles go through
-// the standard library's reader on the plain text, or strtold_l in the C
-// locale where the standard library has none.
+// significant digits, so the rounding cannot change. Long doubles are read
+// exactly by the library's own conversion (long_double_text.hpp).
 #include "grouping/parse.hpp"
 
 #include <fast_float/fast_float.h>
-#include <locale.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
+
+#include "grouping/detail/long_double_text.hpp"
 
 namespace grouping {
 namespace detail {
@@ -155,50 +153,6 @@ std::from_chars_result Convert(const FloatDigits& number,
   return {number.end, std::errc{}};
 }
 
-#if !defined(__cpp_lib_to_chars)
-locale_t CLocale() noexcept {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return locale;
-}
-#endif
-
-// The plain text of a long double: its digits without separators, '.' as
-// the point.
-bool ReadLongDouble(const FloatDigits& parts, long double& value) noexcept {
-  std::string plain;
-  try {
-    plain.reserve(static_cast<std::size_t>(parts.end - parts.digits) + 2);
-    if (parts.negative) plain += '-';
-    for (const char* text = parts.digits; text != parts.integer_end; ++text) {
-      if (IsAsciiDigit(*text)) plain += *text;
-    }
-    if (parts.fraction != nullptr) {
-      plain += '.';
-      plain.append(parts.fraction, parts.end);
-    }
-  } catch (...) {
-    return false;
-  }
-#if defined(__cpp_lib_to_chars)
-  long double read = 0;
-  const auto converted =
-      std::from_chars(plain.data(), plain.data() + plain.size(), read);
-  if (converted.ec != std::errc{}) return false;
-  value = read;
-  return true;
-#else
-  const locale_t locale = CLocale();
-  if (locale == locale_t{}) return false;
-  const int saved = errno;
-  errno = 0;
-  const long double read = strtold_l(plain.c_str(), nullptr, locale);
-  const bool in_range = errno != ERANGE;
-  errno = saved;
-  if (in_range) value = read;
-  return in_range;
-#endif
-}
-
 }  // namespace
 
 std::from_chars_result ConvertDigits(const FloatDigits& number,
@@ -213,9 +167,11 @@ std::from_chars_result ConvertDigits(const FloatDigits& number,
 
 std::from_chars_result ConvertDigits(const FloatDigits& number,
                                      long double& value) noexcept {
-  if (!ReadLongDouble(number, value)) {
-    return {number.end, std::errc::result_out_of_range};
-  }
+  long double magnitude = 0;
+  const std::errc ec = ExactFromDecimal(number.digits, number.integer_end,
+                                        number.fraction, number.end, magnitude);
+  if (ec != std::errc{}) return {number.end, ec};
+  value = number.negative ? -magnitude : magnitude;
   return {number.end, std::errc{}};
 }
 

@@ -70,8 +70,7 @@ std::vector<std::string> AskIntl(const std::vector<Request>& requests,
 std::string WhyNoOracle() {
   static const std::string why = [] {
     if (std::string_view(GROUPING_NODE).empty()) {
-      return std::string(
-          "node not found: Intl.NumberFormat is the oracle (Debian: nodejs)");
+      return std::string(GROUPING_NODE_MISSING);
     }
     const std::vector<std::string> version =
         AskIntl({{"version", "", ""}}, "version");

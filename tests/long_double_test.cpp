@@ -1,8 +1,10 @@
-// x87 long doubles through Shortest and Fixed, whatever the standard library:
-// Fixed against glibc's printf("%.*Lf"), Shortest against the texts
-// libstdc++'s std::to_chars writes (exact, where libc++'s narrows to double).
-// With libstdc++, the printf route is also held against its std::to_chars
-// over random values of every exponent.
+// Long doubles through Shortest, Fixed and Parse, whatever the standard
+// library: x87's Fixed against glibc's printf("%.*Lf"), Shortest against the
+// texts libstdc++'s std::to_chars writes (exact, where libc++'s narrows to
+// double). Over random values of every exponent, in whatever format long
+// double has here (x87, binary128), the library's exact conversions against
+// glibc's printf and strtold in the "C" locale, and libstdc++'s
+// std::to_chars.
 #include <gtest/gtest.h>
 
 #include <locale.h>
@@ -14,6 +16,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -34,6 +38,13 @@ using testing_support::Printf;
 using testing_support::PrintfGrouped;
 
 constexpr bool kX87 = std::numeric_limits<long double>::digits == 64;
+
+// libc++'s std::to_chars writes a long double as the double it narrows to.
+#if defined(_LIBCPP_VERSION) && LDBL_MANT_DIG > DBL_MANT_DIG
+constexpr bool kExactStandardToChars = false;
+#else
+constexpr bool kExactStandardToChars = true;
+#endif
 
 std::string Zeros(std::size_t count) { return std::string(count, '0'); }
 
@@ -120,17 +131,17 @@ TEST_F(LongDouble, ShortestIsTheTextOfLibstdcxxToChars) {
         buffer.data(), buffer.data() + buffer.size() - 1, c.value);
     EXPECT_EQ(short_by_one.ec, std::errc::value_too_large);
 
-    // The printf route, whichever the standard library takes.
+    // The plain text itself.
     std::string text(plain.size(), '*');
     EXPECT_EQ(
-        Text(text.data(), grouping::detail::PrintfShortestText(
+        Text(text.data(), grouping::detail::ExactShortestText(
                               text.data(), text.data() + text.size(), c.value)),
         plain);
-    EXPECT_EQ(grouping::detail::PrintfShortestText(
+    EXPECT_EQ(grouping::detail::ExactShortestText(
                   text.data(), text.data() + text.size() - 1, c.value)
                   .ec,
               std::errc::value_too_large);
-    if constexpr (grouping::detail::kExactLongDoubleToChars) {
+    if constexpr (kExactStandardToChars) {
       std::string expected(plain.size(), '*');
       EXPECT_EQ(
           Text(expected.data(),
@@ -166,10 +177,14 @@ TEST_F(LongDouble, FixedIsWhatPrintfWrites) {
                                   value, decimals)),
           grouped);
       std::string text(plain.size(), '*');
-      EXPECT_EQ(Text(text.data(), grouping::detail::PrintfFixedText(
+      EXPECT_EQ(Text(text.data(), grouping::detail::ExactFixedText(
                                       text.data(), text.data() + text.size(),
                                       value, decimals)),
                 plain);
+      EXPECT_EQ(grouping::detail::ExactFixedText(
+                    text.data(), text.data() + text.size() - 1, value, decimals)
+                    .ec,
+                std::errc::value_too_large);
     }
   }
 }
@@ -232,12 +247,15 @@ TEST_F(LongDouble, TextsDependOnNoLocale) {
     EXPECT_EQ(grouping::Fixed(0x1p39L + 0x3p-21L, 20, grouping::kPlain),
               "549755813888.00000143051147460938");
     char text[64];
-    EXPECT_EQ(Text(text, grouping::detail::PrintfShortestText(
+    EXPECT_EQ(Text(text, grouping::detail::ExactShortestText(
                              text, text + sizeof text, 0x1p-46L)),
               "0.000000000000014210854715202003718");
-    EXPECT_EQ(Text(text, grouping::detail::PrintfFixedText(
+    EXPECT_EQ(Text(text, grouping::detail::ExactFixedText(
                              text, text + sizeof text, 2.5L, 3)),
               "2.500");
+    EXPECT_EQ(grouping::Parse<long double>("1,234,567.25"), 1234567.25L);
+    EXPECT_EQ(grouping::Parse<long double>("0." + Zeros(4950) + "4"),
+              LDBL_TRUE_MIN);
     EXPECT_EQ(errno, 0);
   };
   {
@@ -254,46 +272,64 @@ TEST_F(LongDouble, TextsDependOnNoLocale) {
   check();
 }
 
-// A random x87 long double: any exponent, a random significand, all ones or a
-// power of two (whose shortest digits may lie above the nearest ones).
+constexpr int kDigits = std::numeric_limits<long double>::digits;
+
+// A random long double of this platform's format: any exponent, a random
+// significand, all ones or a power of two (whose shortest digits may lie
+// above the nearest ones).
 long double RandomLongDouble(std::mt19937_64& rng, int min_exponent,
                              int max_exponent) {
   const int exponent =
       min_exponent + static_cast<int>(rng() % static_cast<std::uint64_t>(
                                                   max_exponent - min_exponent));
   const auto kind = rng() % 16;
-  const std::uint64_t significand = kind == 0 ? ~std::uint64_t{0}
-                                    : kind <= 2
-                                        ? std::uint64_t{1} << 63
-                                        : rng() | std::uint64_t{1} << 63;
+  long double significand;  // of kDigits bits
+  if (kind == 0) {
+    significand = std::ldexp(1.0L, kDigits) - 1;
+  } else if (kind <= 2) {
+    significand = std::ldexp(1.0L, kDigits - 1);
+  } else {
+    // The top 64 bits (all kDigits, where there are no more), then the rest.
+    constexpr int kTop = std::min(kDigits, 64);
+    const std::uint64_t top =
+        (rng() | std::uint64_t{1} << 63) >> ((64 - kTop) % 64);
+    significand = std::ldexp(static_cast<long double>(top), kDigits - kTop);
+    if (kDigits > 64) {
+      significand += static_cast<long double>(rng() >> ((128 - kDigits) % 64));
+    }
+  }
   // Below LDBL_MIN, ldexp rounds to a subnormal.
   const long double value =
-      std::ldexp(static_cast<long double>(significand), exponent - 63);
+      std::ldexp(significand, exponent - (kDigits - 1));
   return rng() & 1 ? -value : value;
 }
 
 constexpr int kChunks = 64;
 constexpr int kMaxReported = 10;
 
-TEST_F(LongDouble, PrintfRouteEqualsLibstdcxxToCharsAtRandom) {
-  if constexpr (!grouping::detail::kExactLongDoubleToChars) {
-    GTEST_SKIP() << "std::to_chars narrows a long double to double here";
-  }
+// Shortest against libstdc++'s std::to_chars and read back; Fixed against
+// printf; a long text (the value's exact digits, nudged) read against
+// strtold.
+TEST(LongDoubleAnyFormat, ExactConversionsEqualTheStandardOnesAtRandom) {
   std::mutex mutex;
   std::vector<std::string> mismatches;
-  const auto report = [&](long double value, int decimals,
+  const auto report = [&](long double value, const std::string& what,
                           std::string_view expected, std::string_view got) {
     const std::lock_guard<std::mutex> lock(mutex);
     if (mismatches.size() >= kMaxReported) return;
     const auto head = [](std::string_view text) {
       return std::string(text.substr(0, 80)) + (text.size() > 80 ? "..." : "");
     };
-    mismatches.push_back(
-        Hex(value) + (decimals < 0 ? "" : " with " + std::to_string(decimals)) +
-        ": to_chars \"" + head(expected) + "\", printf route \"" + head(got) +
-        "\"");
+    mismatches.push_back(Hex(value) + " " + what + ": expected \"" +
+                         head(expected) + "\", got \"" + head(got) + "\"");
+  };
+  const auto view = [](const std::vector<char>& buffer,
+                       std::to_chars_result result) {
+    return std::string_view(
+        buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
   };
   const auto check_chunk = [&](std::mt19937_64& rng) {
+    const OracleLocale c_locale("C");
     std::vector<char> expected(24000);
     std::vector<char> got(expected.size());
     char* const expected_end = expected.data() + expected.size();
@@ -303,33 +339,64 @@ TEST_F(LongDouble, PrintfRouteEqualsLibstdcxxToCharsAtRandom) {
       // those every 256th value only.
       const long double value =
           i % 256 == 0 ? RandomLongDouble(rng, 400, LDBL_MAX_EXP)
-                       : RandomLongDouble(rng, LDBL_MIN_EXP - 64, 400);
-      const auto want = std::to_chars(expected.data(), expected_end, value,
-                                      std::chars_format::fixed);
+                       : RandomLongDouble(rng, LDBL_MIN_EXP - kDigits, 400);
       const auto have =
-          grouping::detail::PrintfShortestText(got.data(), got_end, value);
-      const std::string_view want_text(
-          expected.data(),
-          static_cast<std::size_t>(want.ptr - expected.data()));
-      const std::string_view have_text(
-          got.data(), static_cast<std::size_t>(have.ptr - got.data()));
-      if (have.ec != std::errc{} || have_text != want_text) {
-        report(value, -1, want_text, have_text);
+          grouping::detail::ExactShortestText(got.data(), got_end, value);
+      const std::string_view have_text = view(got, have);
+      if constexpr (kExactStandardToChars) {
+        const auto want = std::to_chars(expected.data(), expected_end, value,
+                                        std::chars_format::fixed);
+        if (have.ec != std::errc{} || have_text != view(expected, want)) {
+          report(value, "shortest", view(expected, want), have_text);
+        }
+      }
+      long double read = 0;
+      const auto back = grouping::FromChars(
+          have_text.data(), have_text.data() + have_text.size(), read,
+          grouping::kPlain);
+      if (back.ec != std::errc{} || read != value ||
+          back.ptr != have_text.data() + have_text.size()) {
+        report(value, "read back", Hex(value), Hex(read));
       }
       if (i % 4 != 0) continue;
       const int decimals = static_cast<int>(rng() % 40);
-      const auto want_fixed =
-          std::to_chars(expected.data(), expected_end, value,
-                        std::chars_format::fixed, decimals);
-      const auto have_fixed = grouping::detail::PrintfFixedText(
+      const int printed =
+          std::snprintf(expected.data(), expected.size(), "%.*Lf", decimals,
+                        value);
+      const std::string_view want_fixed(expected.data(),
+                                        static_cast<std::size_t>(printed));
+      const auto have_fixed = grouping::detail::ExactFixedText(
           got.data(), got_end, value, decimals);
-      const std::string_view want_fixed_text(
-          expected.data(),
-          static_cast<std::size_t>(want_fixed.ptr - expected.data()));
-      const std::string_view have_fixed_text(
-          got.data(), static_cast<std::size_t>(have_fixed.ptr - got.data()));
-      if (have_fixed.ec != std::errc{} || have_fixed_text != want_fixed_text) {
-        report(value, decimals, want_fixed_text, have_fixed_text);
+      if (have_fixed.ec != std::errc{} || view(got, have_fixed) != want_fixed) {
+        report(value, "with " + std::to_string(decimals) + " decimals",
+               want_fixed, view(got, have_fixed));
+      }
+      // Its every digit, then the last changed: a text between two values,
+      // or just beside one.
+      if (i % 32 != 0) continue;
+      int exponent = 0;
+      std::frexp(value, &exponent);
+      const int fraction_digits =
+          std::max(0, kDigits - std::max(exponent, LDBL_MIN_EXP));
+      const auto exact = grouping::detail::ExactFixedText(
+          got.data(), got_end, value, fraction_digits);
+      std::string text(view(got, exact));
+      text.erase(text.find_last_not_of('0') + 1);
+      if (text.back() == '.') text += '0';
+      char& last_digit = text.back();
+      last_digit = static_cast<char>(last_digit == '9' ? '8' : last_digit + 1);
+      errno = 0;
+      const long double standard = std::strtold(text.c_str(), nullptr);
+      long double ours = 0;
+      const auto result = grouping::FromChars(
+          text.data(), text.data() + text.size(), ours, grouping::kPlain);
+      const bool out_of_range =
+          std::isinf(standard) ||
+          (standard == 0 && text.find_first_of("123456789") != std::string::npos);
+      if (out_of_range ? result.ec != std::errc::result_out_of_range
+                       : result.ec != std::errc{} || ours != standard) {
+        report(value, "reading " + text.substr(0, 40), Hex(standard),
+               result.ec == std::errc{} ? Hex(ours) : "an error");
       }
     }
   };

@@ -1,5 +1,5 @@
-// Reading integers, floats and doubles allocates nothing, whatever the length
-// of the text.
+// Reading integers, floats, doubles and long doubles allocates nothing,
+// whatever the length of the text.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -54,6 +54,10 @@ TEST(ParseAllocation, NoneForIntegersFloatsAndDoublesAtAnyLength) {
       EXPECT_EQ(AllocationsToRead<float>(text, grouping::kEnglish, leniency),
                 0u)
           << text.substr(0, 40);
+      EXPECT_EQ(
+          AllocationsToRead<long double>(text, grouping::kEnglish, leniency),
+          0u)
+          << text.substr(0, 40);
       if (text.find_first_of("ni") == std::string::npos) {
         EXPECT_EQ(
             AllocationsToRead<std::int64_t>(text, grouping::kEnglish, leniency),
@@ -66,11 +70,10 @@ TEST(ParseAllocation, NoneForIntegersFloatsAndDoublesAtAnyLength) {
       }
     }
   }
-  // The counter counts: long double goes through the standard library's
-  // reader on a plain copy of the text.
-  EXPECT_GT(AllocationsToRead<long double>(long_fraction, grouping::kEnglish,
-                                           Leniency::kStrict),
-            0u);
+  // The counter counts: a string form allocates its text.
+  const std::size_t before = allocations;
+  EXPECT_GT(grouping::Fixed(1e300, 0).size(), 300u);
+  EXPECT_GT(allocations - before, 0u);
 }
 
 }  // namespace

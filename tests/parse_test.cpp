@@ -345,12 +345,27 @@ Reference<Float> StandardReading(const std::string& plain) {
   return reference;
 }
 
+// Whether the standard library reads a long double as one: MinGW's reads the
+// double it narrows to, and is no reference there.
+template <class Float>
+bool StandardReadingIsExact() {
+  if constexpr (std::is_same_v<Float, long double> &&
+                LDBL_MANT_DIG > DBL_MANT_DIG) {
+    return StandardReading<long double>("0.1").value == 0.1L;
+  } else {
+    return true;
+  }
+}
+
 template <class Float>
 class FixedRoundTrip : public ::testing::Test {};
 using AllFloats = ::testing::Types<float, double, long double>;
 TYPED_TEST_SUITE(FixedRoundTrip, AllFloats);
 
 TYPED_TEST(FixedRoundTrip, ParseOfFixedIsTheStandardReadingOfThePlainText) {
+  if (!StandardReadingIsExact<TypeParam>()) {
+    GTEST_SKIP() << "std::from_chars narrows a long double to double here";
+  }
   std::vector<long double> values;
   for (const double value : FloatValues<double>()) values.push_back(value);
   values.push_back(0.125L);
@@ -590,6 +605,7 @@ std::string Nudged(std::string plain, int direction) {
 
 template <class Float>
 void ExpectStandardReading(const std::string& plain) {
+  if (!StandardReadingIsExact<Float>()) return;
   const auto expected = StandardReading<Float>(plain);
   for (const auto& [name, style] : kStyles) {
     const std::string text = InStyle(plain, *style);

@@ -3,9 +3,7 @@
 //
 // No call reads the process's or the thread's locale. Every routine is pure:
 // no state, no I/O, safe to call from any number of threads. Buffer calls
-// never allocate; string results allocate at most once. (One exception: with
-// libc++, whose std::to_chars narrows a long double to double, long doubles
-// are written by the C library's printf, which may allocate.)
+// never allocate; string results allocate at most once.
 #pragma once
 
 #include <cstdint>

@@ -563,7 +563,7 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
 // errc::invalid_argument} when there is no number, a separator follows a
 // leading zero or, strictly, a separator is out of place; {one past the number, errc::result_out_of_range} when the
 // type cannot hold it. `value` is written only on success. Never reads at or
-// past `last`, never reads a locale, never allocates except for long double.
+// past `last`, never reads a locale, never allocates.
 namespace detail {
 
 template <class Integer>
