@@ -402,6 +402,49 @@ Family<double> FixedFamily(std::uint64_t seed) {
   return family;
 }
 
+// The shortest digits rounded half away from zero, as Intl.NumberFormat and
+// ICU round them, against today's exact rounding of the binary value: what
+// asking for the rounding people expect costs. ICU's half-up rounding of the
+// same digits checks the text.
+Family<double> RoundedFixedFamily(std::uint64_t seed) {
+  Family<double> family("double, 2 decimals, kHalfExpand, into a buffer",
+                        DoubleSets(seed));
+  const std::string ours =
+      "grouping::FixedToChars(x, 2, kEnglish, Rounding::kHalfExpand)";
+  family.Add(IntoBuffer<double>(ours, Role::kOurs,
+                                [](char* first, char* last, double x) {
+                                  return grouping::FixedToChars(
+                                             first, last, x, 2,
+                                             grouping::kEnglish,
+                                             grouping::Rounding::kHalfExpand)
+                                      .ptr;
+                                })
+                 .Matching(ours));
+  // Another text on most values that are not whole cents: checked against
+  // std::to_chars in the family of 2 decimals.
+  family.Add(IntoBuffer<double>(
+                 "grouping::FixedToChars(x, 2)", Role::kFloor,
+                 [](char* first, char* last, double x) {
+                   return grouping::FixedToChars(first, last, x, 2).ptr;
+                 })
+                 .Unchecked());
+#if GROUPING_BENCH_HAVE_ICU
+  family.Add(
+      IntoBuffer<double>(
+          "ICU formatDouble, 2 decimals, UNUM_ROUND_HALFUP (en_US)",
+          Role::kPeer,
+          [formatter = bench::IcuFormatter(kUnitedStates.icu, 2)
+                           .roundingMode(UNUM_ROUND_HALFUP)](
+              char* first, char* last, double x) {
+            UErrorCode status = U_ZERO_ERROR;
+            return bench::IcuToChars(formatter.formatDouble(x, status), first,
+                                     last);
+          })
+          .Matching(ours));
+#endif
+  return family;
+}
+
 Family<double> ShortestFamily(std::uint64_t seed) {
   Family<double> family("double, shortest, into a buffer", DoubleSets(seed));
   const std::string ours = "grouping::ShortestToChars(x)";
@@ -712,6 +755,7 @@ int main(int argc, char** argv) {
   auto i64 = IntegerFamily<std::int64_t>("std::int64_t into a buffer", 30);
   auto fixed2 = FixedFamily<2>(40);
   auto fixed3 = FixedFamily<3>(50);
+  auto rounded2 = RoundedFixedFamily(40);
   auto shortest = ShortestFamily(60);
   auto int_strings = IntegerStringFamily(10);
   auto double_strings = DoubleStringFamily(50);
@@ -723,6 +767,7 @@ int main(int argc, char** argv) {
   ok &= i64.CheckAll();
   ok &= fixed2.CheckAll();
   ok &= fixed3.CheckAll();
+  ok &= rounded2.CheckAll();
   ok &= shortest.CheckAll();
   ok &= int_strings.CheckAll();
   ok &= double_strings.CheckAll();
@@ -738,7 +783,8 @@ int main(int argc, char** argv) {
                                                      int_strings.Register(),
                                                      double_strings.Register(),
                                                      styles.integers.Register(),
-                                                     styles.fixed.Register()};
+                                                     styles.fixed.Register(),
+                                                     rounded2.Register()};
 
   // Each target holds on the first value set of its family: every digit
   // count equally likely for the integers, money-like for the doubles.
@@ -783,6 +829,12 @@ int main(int argc, char** argv) {
                        std::string("grouping::FixedToChars(x, 2) into ") + type,
                        "grouping::FixedToChars(x, 2)", "char", 1.50});
   }
+  targets.push_back({"FixedToChars(double, 2, kEnglish, kHalfExpand)",
+                     families[10].name,
+                     "grouping::FixedToChars(x, 2, kEnglish, "
+                     "Rounding::kHalfExpand)",
+                     "grouping::FixedToChars(x, 2)", "FixedToChars(x, 2)",
+                     1.25});
   // kPlain writes no separator: what it costs is the digit writer's, which
   // the integer families show against std::to_chars.
   std::erase(styles.names, "kPlain");

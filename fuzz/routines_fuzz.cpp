@@ -1,8 +1,9 @@
 // Every routine against an independent reference with arbitrary values and
 // arbitrary styles: IntString and DoubleString against printf, the general
 // entry points against printf's or std::to_chars' plain digits put in the
-// style the obvious way. An invalid style must throw std::invalid_argument;
-// any difference, or any other failure, aborts.
+// style the obvious way, the roundings' text in a style against their plain
+// text. An invalid style must throw std::invalid_argument; any difference,
+// or any other failure, aborts.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -134,6 +135,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                  [&](char* first, char* last) {
                    return grouping::FixedToChars(first, last, value,
                                                  fixed_decimals, style);
+                 });
+
+  // The other roundings in any style: their plain text with the style's
+  // separators and point (the plain text itself is checked against node's
+  // Intl.NumberFormat by the tests).
+  const auto rounding = static_cast<grouping::Rounding>(
+      static_cast<std::uint8_t>(data[10] ^ data[11]) % 10);
+  const std::string rounded = testing_support::InStyle(
+      grouping::Fixed(value, fixed_decimals, grouping::kPlain, rounding),
+      style);
+  Expect("Fixed, rounded", rounded,
+         grouping::Fixed(value, fixed_decimals, style, rounding));
+  ExpectInBuffer("FixedToChars, rounded", rounded, buffer_size,
+                 [&](char* first, char* last) {
+                   return grouping::FixedToChars(first, last, value,
+                                                 fixed_decimals, style,
+                                                 rounding);
                  });
 
   const std::string shortest =

@@ -845,4 +845,39 @@ std::to_chars_result LongDoubleShortestToChars(char* first, char* last,
       style);
 }
 
+std::to_chars_result LongDoubleShortestScientific(
+    char* first, char* last, long double magnitude) noexcept {
+  const Shortest<long double> shortest = ShortestDigits(magnitude);
+  if (shortest.overflowed) return {last, std::errc::value_too_large};
+  // "d.ddd" then "e", the sign and at least two digits of the exponent.
+  const int exponent = shortest.point - 1;
+  char exponent_text[8];
+  const unsigned magnitude_of_exponent =
+      static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  char* exponent_end =
+      std::to_chars(exponent_text, exponent_text + sizeof exponent_text,
+                    magnitude_of_exponent)
+          .ptr;
+  const auto exponent_digits =
+      static_cast<std::size_t>(exponent_end - exponent_text);
+  const std::size_t length = static_cast<std::size_t>(shortest.count) +
+                             (shortest.count > 1 ? 1u : 0u) + 2 +
+                             std::max<std::size_t>(2, exponent_digits);
+  if (static_cast<std::size_t>(last - first) < length) {
+    return {last, std::errc::value_too_large};
+  }
+  char* out = first;
+  *out++ = shortest.digits[0];
+  if (shortest.count > 1) {
+    *out++ = '.';
+    out = Append(out, std::string_view(shortest.digits + 1,
+                                       static_cast<std::size_t>(shortest.count - 1)));
+  }
+  *out++ = 'e';
+  *out++ = exponent < 0 ? '-' : '+';
+  if (exponent_digits < 2) *out++ = '0';
+  return {Append(out, std::string_view(exponent_text, exponent_digits)),
+          std::errc{}};
+}
+
 }  // namespace grouping::detail

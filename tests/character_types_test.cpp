@@ -221,6 +221,9 @@ TEST(CharacterTypes, TheUnitsUsersSee) {
             u"1\xd83d\xde00" u"234");
   EXPECT_EQ(grouping::Grouped<char32_t>(1234, kStyles[7]), U"1\U0001F600234");
   EXPECT_EQ(grouping::Shortest<char32_t>(0.1 + 0.2), U"0.30000000000000004");
+  EXPECT_EQ(grouping::Fixed<wchar_t>(2.675, 2, grouping::kEnglish,
+                                     grouping::Rounding::kHalfExpand),
+            L"2.68");
   EXPECT_EQ(grouping::Parse<int>(u"1,234,567"), 1234567);
   EXPECT_EQ(grouping::Parse<double>(L"1\u00a0234,5", grouping::kFrench,
                                     Leniency::kLenient),

@@ -35,6 +35,13 @@ Output FormatEverything(Output out) {
   out = fmt::format_to(out, "{:+}|{:>{}d}|{:.{}f}|{: ^{}.{}f}|{:f}",
                        Styled(1234), Styled(5), 9, Styled(1.5), 3,
                        Styled(-2.5, grouping::kFrench), 12, 1, Styled(1e20));
+  // The other roundings, on the short path and the general one.
+  out = fmt::format_to(
+      out, "{:.2f}|{:.3}|{:>9.1f}|{:.4}",
+      Styled(2.675, grouping::kEnglish, grouping::Rounding::kHalfExpand),
+      Styled(1e23, grouping::kGerman, grouping::Rounding::kHalfEven),
+      Styled(-0.05f, grouping::kFrench, grouping::Rounding::kFloor),
+      Styled(1.00005L, grouping::kSwiss, grouping::Rounding::kCeil));
   return fmt::format_to(out, "{:.2}|{:.19}|{:.40}|{:^20.3}|{:.5}",
                         Styled(1234567.891), Styled(0.1),
                         Styled(-1e-5, grouping::kSwiss), Styled(2.5f),

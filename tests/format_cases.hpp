@@ -294,6 +294,36 @@ TYPED_TEST_P(FormatCases, FloatsShortestOrFixed) {
   });
 }
 
+// A precision rounds as the Styled value's rounding says; with none, the
+// shortest digits are written whatever it says.
+TYPED_TEST_P(FormatCases, FloatsRoundedAsStyled) {
+  using H = TypeParam;
+  using grouping::Rounding;
+  const auto half_expand = [](auto value) {
+    return Styled(value, grouping::kEnglish, Rounding::kHalfExpand);
+  };
+  ExpectCases({
+      {H::Format("{:.2f}", half_expand(2.675)), "2.68"},
+      {H::Format("{:.2f}", half_expand(1.005)), "1.01"},
+      {H::Format("{:.2f}", Styled(2.675, grouping::kEnglish)), "2.67"},
+      {H::Format("{:.2}|{}", half_expand(-0.001), half_expand(2.675)),
+       "-0.00|2.675"},
+      {H::Format("{:>10.1f}", Styled(-1234.45f, grouping::kGerman,
+                                     Rounding::kFloor)),
+       "  -1.234,5"},
+      {H::Format("{:+.{}f}", Styled(2.5L, grouping::kEnglish,
+                                    Rounding::kHalfEven), 0),
+       "+2"},
+      {H::Format("{:.2f}", Styled(1e23, grouping::kEnglish, Rounding::kTrunc)),
+       "100,000,000,000,000,000,000,000.00"},
+      {H::Format("{:f}", Styled(0.0000005, grouping::kEnglish, Rounding::kCeil)),
+       "0.000001"},
+  });
+  // Past the formatter's stack buffer, as a string.
+  EXPECT_EQ(H::Format("{:.1500}", half_expand(0.5)),
+            "0.5" + std::string(1499, '0'));
+}
+
 // Texts past the formatter's stack buffer are made as strings instead.
 TYPED_TEST_P(FormatCases, TextsLongerThanTheFormattersBuffer) {
   using H = TypeParam;
@@ -514,7 +544,7 @@ REGISTER_TYPED_TEST_SUITE_P(FormatCases, FillAlignAndWidth, MultiByteFills,
                             Sign, TypesDAndF, DynamicWidthAndPrecision,
                             PlainStyleEqualsBuiltInNumbers,
                             EveryNamedStyle, EveryIntegerType,
-                            FloatsShortestOrFixed,
+                            FloatsShortestOrFixed, FloatsRoundedAsStyled,
                             TextsLongerThanTheFormattersBuffer,
                             FormatToAndFormattedSize,
                             RefusesWhatTheGrammarHasNot,

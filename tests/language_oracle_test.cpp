@@ -168,48 +168,6 @@ std::string ShortestFixedText(double value) {
   return std::string(buffer, result.ptr);
 }
 
-// What Intl writes for `value` with `decimals` decimals, in ASCII without
-// separators: the shortest digits, rounded half away from zero, or padded.
-std::string RoundedShortest(double value, int decimals) {
-  std::string text = ShortestFixedText(value);
-  const bool negative = text[0] == '-';
-  if (negative) text.erase(0, 1);
-  std::size_t point = text.find('.');
-  if (point == std::string::npos) {
-    point = text.size();
-    text += '.';
-  }
-  text.append(static_cast<std::size_t>(decimals) + 1, '0');
-  const bool up = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
-  text.resize(point + 1 + static_cast<std::size_t>(decimals));
-  if (up) {
-    std::size_t i = text.size();
-    while (i-- > 0) {
-      if (text[i] == '.') continue;
-      if (text[i] == '9') {
-        text[i] = '0';
-      } else {
-        ++text[i];
-        break;
-      }
-      if (i == 0) text.insert(0, "1");
-    }
-  }
-  if (decimals == 0) text.pop_back();
-  return (negative ? "-" : "") + text;
-}
-
-// Whether Fixed, which rounds the exact binary value half to even, and
-// Intl, which rounds the shortest digits half away from zero or pads them
-// with zeros, can differ for `value`: at a tie of the shortest digits, and
-// where they are fewer than `decimals` but the exact value has more.
-bool RoundsUnlikeIntl(double value, int decimals) {
-  char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::fixed, decimals);
-  return std::string(buffer, result.ptr) != RoundedShortest(value, decimals);
-}
-
 // Whether Intl's maximumFractionDigits of 20 keeps every shortest digit.
 bool HasAtMost20Decimals(double value) {
   const std::string text = ShortestFixedText(value);
@@ -275,10 +233,11 @@ void AddFloats(const std::string& tag, const LanguageStyle& style,
                std::vector<Expected>& out) {
   for (const double value : FloatArguments()) {
     for (int decimals = 0; decimals <= 3; ++decimals) {
-      if (RoundsUnlikeIntl(value, decimals)) continue;
       out.push_back(
           {{"fixed" + std::to_string(decimals), tag, ShortestText(value)},
-           Native(grouping::Fixed(value, decimals, style.style), style)});
+           Native(grouping::Fixed(value, decimals, style.style,
+                                  grouping::Rounding::kHalfExpand),
+                  style)});
     }
     if (!HasAtMost20Decimals(value)) continue;
     out.push_back({{"shortest", tag, ShortestText(value)},
@@ -377,17 +336,8 @@ TEST(IntlOracle, EveryLocaleThatIntlHasWritesAsIntl) {
   }
   const int compared = CompareWithIntl(expected, "every_locale");
   EXPECT_GE(compared, 100000);
-  int fixed_calls = 0;
-  int rounded_otherwise = 0;
-  for (const double value : FloatArguments()) {
-    for (int decimals = 0; decimals <= 3; ++decimals, ++fixed_calls) {
-      rounded_otherwise += RoundsUnlikeIntl(value, decimals);
-    }
-  }
   std::cout << locales.size() << " locales, " << compared
-            << " texts compared; of each locale's " << fixed_calls
-            << " Fixed calls, " << rounded_otherwise
-            << " are left out, where Fixed rounds otherwise than Intl\n";
+            << " texts compared\n";
 }
 
 TEST(IntlOracle, EveryLocaleHasIntlsNumberingSystem) {
@@ -616,9 +566,10 @@ TEST(IntlOracle, NumberingSystemsWriteAsIntl) {
            Native(grouping::Grouped(std::stoll(argument), style.style),
                   style)});
     }
-    expected.push_back(
-        {{"fixed2", tag, "-1234.25"},
-         Native(grouping::Fixed(-1234.25, 2, style.style), style)});
+    expected.push_back({{"fixed2", tag, "-1234.25"},
+                        Native(grouping::Fixed(-1234.25, 2, style.style,
+                                               grouping::Rounding::kHalfExpand),
+                               style)});
   }
   const int compared =
       CompareWithIntl(expected, "numbering_systems", kSystemsTheJsonLeavesOut);

@@ -358,6 +358,23 @@ TEST(LongDoubleAnyFormat, ExactConversionsEqualTheStandardOnesAtRandom) {
           back.ptr != have_text.data() + have_text.size()) {
         report(value, "read back", Hex(value), Hex(read));
       }
+      // The same digits in scientific notation, which Fixed's roundings read.
+      const long double magnitude = std::fabs(value);
+      if constexpr (kExactStandardToChars) {
+        if (magnitude != 0) {
+          const auto want_digits =
+              std::to_chars(expected.data(), expected_end, magnitude,
+                            std::chars_format::scientific);
+          const auto have_digits =
+              grouping::detail::LongDoubleShortestScientific(
+                  got.data(), got_end, magnitude);
+          if (have_digits.ec != std::errc{} ||
+              view(got, have_digits) != view(expected, want_digits)) {
+            report(magnitude, "shortest, scientific",
+                   view(expected, want_digits), view(got, have_digits));
+          }
+        }
+      }
       if (i % 4 != 0) continue;
       const int decimals = static_cast<int>(rng() % 40);
       const int printed =

@@ -445,10 +445,10 @@ template <class Char, class Float, detail::EnableIfOtherCharacter<Char> = 0,
           detail::EnableIfFloat<Float> = 0>
 GROUPING_ALWAYS_INLINE ToCharsResult<Char> FixedToChars(
     Char* first, Char* last, Float value, int decimals,
-    const Style& style = kEnglish) {
+    const Style& style = kEnglish, Rounding rounding = Rounding::kExact) {
   detail::CheckDecimals(decimals);
   return detail::WriteWidened(first, last, style, [&](char* begin, char* end) {
-    return FixedToChars(begin, end, value, decimals, style);
+    return FixedToChars(begin, end, value, decimals, style, rounding);
   });
 }
 
@@ -475,15 +475,16 @@ std::basic_string<Char> Grouped(Integer value, const Style& style = kEnglish) {
 template <class Char, class Float, detail::EnableIfOtherCharacter<Char> = 0,
           detail::EnableIfFloat<Float> = 0>
 std::basic_string<Char> Fixed(Float value, int decimals,
-                              const Style& style = kEnglish) {
+                              const Style& style = kEnglish,
+                              Rounding rounding = Rounding::kExact) {
   detail::CheckDecimals(decimals);
   char text[detail::kStackText];
   const std::to_chars_result written =
-      FixedToChars(text, text + sizeof text, value, decimals, style);
+      FixedToChars(text, text + sizeof text, value, decimals, style, rounding);
   if (written.ec == std::errc{}) {
     return detail::Widened<Char>(text, written.ptr, style);
   }
-  const std::string long_text = Fixed(value, decimals, style);
+  const std::string long_text = Fixed(value, decimals, style, rounding);
   return detail::Widened<Char>(long_text.data(),
                                long_text.data() + long_text.size(), style);
 }

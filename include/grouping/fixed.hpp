@@ -10,6 +10,11 @@
 // bytes with one-byte characters is made in two words and stored into the
 // string once.
 // Everything else takes the exact general path in fixed.cpp.
+//
+// The other roundings round the shortest digits that read back as the value
+// (those Shortest writes), not its binary value: most doubles with up to
+// three decimals here, without finding the digits (ScaleShortRounded); the
+// others in fixed.cpp.
 #pragma once
 
 #include <charconv>
@@ -26,7 +31,79 @@
 #include "grouping/style.hpp"
 
 namespace grouping {
+
+// How Fixed rounds to its decimals. kExact rounds the exact binary value,
+// ties to even, as printf does: 2.675 (the double 2.67499999999999982...)
+// is "2.67". The others round the shortest decimal that reads back as the
+// value (2.675), as Intl.NumberFormat's roundingMode of the same name does:
+// toward +infinity, toward -infinity, away from zero, toward zero; and to
+// the nearest, a tie toward +infinity, toward -infinity, away from zero,
+// toward zero or to the even digit.
+enum class Rounding {
+  kExact,
+  kCeil,
+  kFloor,
+  kExpand,
+  kTrunc,
+  kHalfCeil,
+  kHalfFloor,
+  kHalfExpand,
+  kHalfTrunc,
+  kHalfEven,
+};
+
 namespace detail {
+
+// Whether rounding to a unit adds one to the kept digits, from what it
+// drops: `inexact` when anything, `above_half` and `at_half` against half a
+// unit; `odd` when the last kept digit is.
+GROUPING_ALWAYS_INLINE constexpr bool RoundsAway(Rounding rounding,
+                                                 bool negative, bool inexact,
+                                                 bool above_half, bool at_half,
+                                                 bool odd) noexcept {
+  switch (rounding) {
+    case Rounding::kCeil:
+      return inexact && !negative;
+    case Rounding::kFloor:
+      return inexact && negative;
+    case Rounding::kExpand:
+      return inexact;
+    case Rounding::kHalfCeil:
+      return above_half || (at_half && !negative);
+    case Rounding::kHalfFloor:
+      return above_half || (at_half && negative);
+    case Rounding::kHalfExpand:
+      return above_half || at_half;
+    case Rounding::kHalfTrunc:
+      return above_half;
+    case Rounding::kHalfEven:
+      return above_half || (at_half && odd);
+    case Rounding::kExact:
+    case Rounding::kTrunc:
+      break;
+  }
+  return false;
+}
+
+// The general path of the other roundings, for any finite value and count
+// of decimals.
+std::to_chars_result RoundedFixedToChars(char* first, char* last, float value,
+                                         int decimals, const Style& style,
+                                         Rounding rounding) noexcept;
+std::to_chars_result RoundedFixedToChars(char* first, char* last, double value,
+                                         int decimals, const Style& style,
+                                         Rounding rounding) noexcept;
+std::to_chars_result RoundedFixedToChars(char* first, char* last,
+                                         long double value, int decimals,
+                                         const Style& style,
+                                         Rounding rounding) noexcept;
+// The same text as a string, infinities and NaNs included.
+std::string RoundedFixed(float value, int decimals, const Style& style,
+                         Rounding rounding);
+std::string RoundedFixed(double value, int decimals, const Style& style,
+                         Rounding rounding);
+std::string RoundedFixed(long double value, int decimals, const Style& style,
+                         Rounding rounding);
 
 // The general path, for any finite value and count of decimals.
 std::to_chars_result ExactFixedToChars(char* first, char* last, double value,
@@ -190,6 +267,85 @@ GROUPING_ALWAYS_INLINE bool ScaleShortFixed(double value, int decimals,
   return true;
 }
 
+// The same parts for the other roundings, where the shortest digits decide
+// them without being found: a double of at least 2^-11 and below 2^43 and up
+// to three decimals. In units of 2^-shift of value * 10^decimals, the value's
+// rounding interval reaches 10^decimals / 2 to each side (a quarter of it
+// below a power of two, ends included when the significand is even), less
+// than half a unit. So it holds at most one integer: when it holds one, the
+// shortest digits are that integer's (only it has so few decimals, and one
+// with fewer digits and more decimals would put a power of ten, a second
+// such integer, between them), which is also the integer nearest the value.
+// Otherwise they lie strictly between the same two integers as the value.
+// So the directed roundings round the value, unless an integer is inside;
+// the half roundings take the nearest integer, unless a half is inside (a
+// decimal tie such as 2.675: then false). False too for a float, whose
+// shortest digits are its own.
+template <class Float>
+GROUPING_ALWAYS_INLINE bool ScaleShortRounded(Float value, int decimals,
+                                              Rounding rounding,
+                                              ShortFixedParts& parts) noexcept {
+  if constexpr (std::is_same<Float, double>::value) {
+    const BinaryFloat binary = Decompose(value);
+    const int shift = -binary.exponent;  // NaNs and infinities: negative
+    if (decimals < 0 || decimals > kShortTextDecimals || shift < 10 ||
+        shift >= 64) {
+      return false;
+    }
+    const std::uint64_t scale = kPowersOf10[decimals];
+    // Below 2^53 * 2^10.
+    const std::uint64_t product = binary.significand * scale;
+    const std::uint64_t below = product >> shift;
+    const std::uint64_t remainder = product - (below << shift);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    std::uint64_t scaled;
+    if (rounding >= Rounding::kHalfCeil) {
+      // Both below 2^63. Without a branch on the side of the half, a coin
+      // toss.
+      const std::int64_t to_half = static_cast<std::int64_t>(remainder) -
+                                   static_cast<std::int64_t>(half);
+      const std::int64_t sign = to_half >> 63;
+      const auto from_half = static_cast<std::uint64_t>((to_half ^ sign) - sign);
+      if (!GROUPING_LIKELY(2 * from_half > scale)) return false;
+      scaled = below + static_cast<std::uint64_t>(sign + 1);  // above: 1
+    } else {
+      const std::uint64_t above = 2 * half - remainder;
+      const unsigned closed =
+          static_cast<unsigned>((binary.significand & 1) == 0);
+      const bool lower_closer = binary.significand == std::uint64_t{1} << 52;
+      // Distances doubled (and the near side below a power of two doubled
+      // again), read only once they are known to be small. Without a branch
+      // on which integer is inside: a coin toss for most money.
+      const std::uint64_t to_below = remainder << (lower_closer ? 2 : 1);
+      const std::uint64_t to_above = 2 * above;
+      const unsigned below_inside =
+          static_cast<unsigned>(remainder < scale) &
+          (static_cast<unsigned>(to_below < scale) |
+           (static_cast<unsigned>(to_below == scale) & closed));
+      const unsigned above_inside =
+          static_cast<unsigned>(above < scale) &
+          (static_cast<unsigned>(to_above < scale) |
+           (static_cast<unsigned>(to_above == scale) & closed));
+      const unsigned away = static_cast<unsigned>(
+          RoundsAway(rounding, binary.negative, true, false, false, false));
+      scaled = below + ((above_inside & (below_inside ^ 1u)) |
+                        (((below_inside | above_inside) ^ 1u) & away));
+    }
+    parts.negative = binary.negative;
+    parts.whole = DividePowerOf10(scaled, decimals);
+    parts.digits = DigitCount(parts.whole);
+    parts.thousandths = (scaled - parts.whole * kPowersOf10[decimals]) *
+                        kPowersOf10[kShortTextDecimals - decimals];
+    return true;
+  } else {
+    static_cast<void>(value);
+    static_cast<void>(decimals);
+    static_cast<void>(rounding);
+    static_cast<void>(parts);
+    return false;
+  }
+}
+
 // The text of the rounded parts in `text`, for a result below 10^12; false
 // for larger ones and styles ShortText does not write.
 GROUPING_ALWAYS_INLINE bool MakeShortText(const ShortFixedParts& parts,
@@ -297,13 +453,13 @@ GROUPING_ALWAYS_INLINE std::string WordsString(const ShortFixedParts& parts,
   return out;
 }
 
-// The string of a double the short paths write, else `otherwise()`.
+// The string of the parts, when `scaled`, where the short paths write it,
+// else `otherwise()`.
 template <class Otherwise>
-GROUPING_ALWAYS_INLINE std::string ShortFixedString(double value, int decimals,
-                                                    const Style& style,
-                                                    Otherwise otherwise) {
-  ShortFixedParts parts;
-  if (ScaleShortFixed(value, decimals, parts)) {
+GROUPING_ALWAYS_INLINE std::string ShortPartsString(
+    bool scaled, const ShortFixedParts& parts, int decimals,
+    const Style& style, Otherwise otherwise) {
+  if (scaled) {
     const std::size_t length = WordsTextLength(parts, decimals, style);
     if (GROUPING_LIKELY(length != 0)) {
       return WordsString(parts, length, decimals, style);
@@ -314,6 +470,57 @@ GROUPING_ALWAYS_INLINE std::string ShortFixedString(double value, int decimals,
     }
   }
   return otherwise();
+}
+
+// The string of a double the short paths write, else `otherwise()`.
+template <class Otherwise>
+GROUPING_ALWAYS_INLINE std::string ShortFixedString(double value, int decimals,
+                                                    const Style& style,
+                                                    Otherwise otherwise) {
+  ShortFixedParts parts;
+  const bool scaled = ScaleShortFixed(value, decimals, parts);
+  return ShortPartsString(scaled, parts, decimals, style, otherwise);
+}
+
+// The text of the parts into [first, last) where the short paths write it:
+// true, with `result` set.
+GROUPING_ALWAYS_INLINE bool ShortFixedToChars(char* first, char* last,
+                                              const ShortFixedParts& parts,
+                                              int decimals, const Style& style,
+                                              std::to_chars_result& result) {
+  if (!ShortText::IsNarrow(style)) {
+    // Other characters and groupings: texts of more lengths, written in
+    // place.
+    const int separators = SeparatorCountWithoutBranches(style, parts.digits);
+    if (!FitsWideText(parts.whole, parts.digits, separators, style)) {
+      return false;
+    }
+    const std::size_t length =
+        (parts.negative ? 1u : 0u) + static_cast<std::size_t>(parts.digits) +
+        static_cast<std::size_t>(separators) * style.separator().size() +
+        (decimals > 0
+             ? style.point().size() + static_cast<std::size_t>(decimals)
+             : 0u);
+    if (static_cast<std::size_t>(last - first) < length) {
+      result = {last, std::errc::value_too_large};
+      return true;
+    }
+    // The sign first, so that without one the digits put over it.
+    *first = '-';
+    WriteWideText(first + (parts.negative ? 1 : 0), first + length,
+                  parts.whole, parts.thousandths, decimals, style);
+    result = {first + length, std::errc{}};
+    return true;
+  }
+  ShortText text;
+  if (!MakeShortText(parts, decimals, style, text)) return false;
+  if (static_cast<std::size_t>(last - first) < text.length) {
+    result = {last, std::errc::value_too_large};
+    return true;
+  }
+  CopyText<ShortText::kMaxWideLength>(first, text.begin, text.length);
+  result = {first + text.length, std::errc{}};
+  return true;
 }
 
 // Every other double or float.
@@ -390,64 +597,57 @@ constexpr std::size_t MaxFixedLength(int decimals,
 // (the exact binary value, ties to even; "-0.00" for negative zero), with
 // `style`'s separators and point and never an exponent. Infinities and NaNs
 // are "inf", "-inf", "nan" and "-nan". A float is written as the double it
-// widens to, as printf does. Throws std::invalid_argument when `decimals` is
-// negative. Buffers as for GroupedToChars.
+// widens to, as printf does.
+//
+// With another `rounding`, the shortest decimal that reads back as `value`
+// (the digits Shortest writes; for a float, a float's) rounded that way, as
+// Intl.NumberFormat rounds: Fixed(2.675, 2, kEnglish, Rounding::kHalfExpand)
+// is "2.68" and 1e23 with 2 decimals "100,000,000,000,000,000,000,000.00". A
+// negative value keeps its sign when it rounds to zero ("-0.00").
+//
+// Throws std::invalid_argument when `decimals` is negative. Buffers as for
+// GroupedToChars.
 template <class Float, detail::EnableIfFloat<Float> = 0>
 GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
     char* first, char* last, Float value, int decimals,
-    const Style& style = kEnglish) {
+    const Style& style = kEnglish, Rounding rounding = Rounding::kExact) {
   if constexpr (std::is_same<Float, long double>::value) {
     detail::CheckDecimals(decimals);
     if (!std::isfinite(value)) {
       return detail::SpecialToChars(first, last, std::signbit(value),
                                     std::isnan(value));
     }
+    if (rounding != Rounding::kExact) {
+      return detail::RoundedFixedToChars(first, last, value, decimals, style,
+                                         rounding);
+    }
     return detail::ExactFixedToChars(first, last, value, decimals, style);
   } else {
 #if defined(__SIZEOF_INT128__)
-    if (!detail::ShortText::IsNarrow(style)) {
-      // Other characters and groupings: texts of more lengths, written in
-      // place.
-      detail::ShortFixedParts parts;
-      if (detail::ScaleShortFixed(static_cast<double>(value), decimals,
-                                  parts)) {
-        const int separators =
-            detail::SeparatorCountWithoutBranches(style, parts.digits);
-        if (detail::FitsWideText(parts.whole, parts.digits, separators,
-                                 style)) {
-          const std::size_t length =
-              (parts.negative ? 1u : 0u) +
-              static_cast<std::size_t>(parts.digits) +
-              static_cast<std::size_t>(separators) * style.separator().size() +
-              (decimals > 0 ? style.point().size() +
-                                  static_cast<std::size_t>(decimals)
-                            : 0u);
-          if (static_cast<std::size_t>(last - first) < length) {
-            return {last, std::errc::value_too_large};
-          }
-          // The sign first, so that without one the digits put over it.
-          *first = '-';
-          detail::WriteWideText(first + (parts.negative ? 1 : 0),
-                                first + length, parts.whole,
-                                parts.thousandths, decimals, style);
-          return {first + length, std::errc{}};
-        }
+    detail::ShortFixedParts parts;
+    std::to_chars_result result;
+    if (rounding != Rounding::kExact) {
+      if (detail::ScaleShortRounded(value, decimals, rounding, parts) &&
+          detail::ShortFixedToChars(first, last, parts, decimals, style,
+                                    result)) {
+        return result;
       }
-      return detail::GeneralFixedToChars(first, last, value, decimals, style);
+      detail::CheckDecimals(decimals);
+      return detail::RoundedFixedToChars(first, last, value, decimals, style,
+                                         rounding);
     }
-    detail::ShortText text;
-    if (detail::ShortFixedText(static_cast<double>(value), decimals, style,
-                               text)) {
-      if (static_cast<std::size_t>(last - first) < text.length) {
-        return {last, std::errc::value_too_large};
-      }
-      detail::CopyText<detail::ShortText::kMaxWideLength>(first, text.begin,
-                                                          text.length);
-      return {first + text.length, std::errc{}};
+    if (detail::ScaleShortFixed(static_cast<double>(value), decimals, parts) &&
+        detail::ShortFixedToChars(first, last, parts, decimals, style,
+                                  result)) {
+      return result;
     }
     return detail::GeneralFixedToChars(first, last, value, decimals, style);
 #else
     detail::CheckDecimals(decimals);
+    if (rounding != Rounding::kExact) {
+      return detail::RoundedFixedToChars(first, last, value, decimals, style,
+                                         rounding);
+    }
     return detail::ExactFixedToChars(first, last, static_cast<double>(value),
                                      decimals, style);
 #endif
@@ -457,17 +657,33 @@ GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
 // The same text as a string.
 template <class Float, detail::EnableIfFloat<Float> = 0>
 GROUPING_ALWAYS_INLINE std::string Fixed(Float value, int decimals,
-                                         const Style& style = kEnglish) {
+                                         const Style& style = kEnglish,
+                                         Rounding rounding = Rounding::kExact) {
   if constexpr (std::is_same<Float, long double>::value) {
     detail::CheckDecimals(decimals);
+    if (rounding != Rounding::kExact) {
+      return detail::RoundedFixed(value, decimals, style, rounding);
+    }
     return detail::ExactFixed(value, decimals, style, 0);
   } else {
 #if defined(__SIZEOF_INT128__)
+    if (rounding != Rounding::kExact) {
+      detail::ShortFixedParts parts;
+      const bool scaled =
+          detail::ScaleShortRounded(value, decimals, rounding, parts);
+      return detail::ShortPartsString(scaled, parts, decimals, style, [&] {
+            detail::CheckDecimals(decimals);
+            return detail::RoundedFixed(value, decimals, style, rounding);
+          });
+    }
     return detail::ShortFixedString(
         static_cast<double>(value), decimals, style,
         [&] { return detail::GeneralFixed(value, decimals, style); });
 #else
     detail::CheckDecimals(decimals);
+    if (rounding != Rounding::kExact) {
+      return detail::RoundedFixed(value, decimals, style, rounding);
+    }
     return detail::ExactFixed(static_cast<double>(value), decimals, style, 0);
 #endif
   }

@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "grouping/fixed.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/style.hpp"
 
@@ -25,6 +26,8 @@ struct StyledValue {
                 "grouping::StyledValue: an integer or a floating-point type");
   T value;
   Style style;
+  // How a floating-point value is rounded to a precision.
+  Rounding rounding = Rounding::kExact;
 };
 
 // `value` for a formatter, written in `style`: fmt::format("{}",
@@ -35,6 +38,15 @@ template <class T,
 constexpr StyledValue<T> Styled(T value,
                                 const Style& style = kEnglish) noexcept {
   return {value, style};
+}
+
+// A floating-point value rounded to a precision with `rounding`:
+// fmt::format("{:.2f}", Styled(2.675, kEnglish, Rounding::kHalfExpand)) is
+// "2.68".
+template <class Float, detail::EnableIfFloat<Float> = 0>
+constexpr StyledValue<Float> Styled(Float value, const Style& style,
+                                    Rounding rounding) noexcept {
+  return {value, style, rounding};
 }
 
 }  // namespace grouping

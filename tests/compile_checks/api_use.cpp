@@ -82,6 +82,8 @@ int main() {
       grouping::Grouped(static_cast<unsigned __int128>(1) << 100),
       grouping::Fixed(1234.5f, 2, grouping::kSwiss),
       grouping::Fixed(1234.5L, 2),
+      grouping::Fixed(2.675, 2, grouping::kEnglish,
+                      grouping::Rounding::kHalfExpand),
       grouping::Shortest(0.1, grouping::kFrench),
       grouping::IntString(1234567),
       grouping::Grouped(123456789, grouping::StyleFor("cmn_TW").value()),

@@ -69,16 +69,25 @@ std::size_t UseFloat(Float value) {
       shortest, shortest + sizeof shortest, value, grouping::kIndian);
   const auto b = grouping::FixedToChars(fixed, fixed + sizeof fixed, value, 3,
                                         grouping::kIndian);
+  const auto c = grouping::FixedToChars(fixed, fixed + sizeof fixed, value, 2,
+                                        grouping::kEnglish,
+                                        grouping::Rounding::kHalfExpand);
   std::size_t size = UseReading<Float>(grouping::Shortest(value, kApostrophe),
                                        kApostrophe) +
                      grouping::Shortest(value).size() +
                      grouping::Fixed(value, 2, kApostrophe).size() +
+                     grouping::Fixed(value, 1, grouping::kFrench,
+                                     grouping::Rounding::kFloor)
+                         .size() +
+                     static_cast<std::size_t>(c.ptr - fixed) +
                      static_cast<std::size_t>(a.ptr - shortest) +
                      static_cast<std::size_t>(b.ptr - fixed);
 #if defined(GROUPING_WITH_FMT)
-  size += fmt::format("{}|{:>20.2}|{:<9}", grouping::Styled(value),
+  size += fmt::format("{}|{:>20.2}|{:<9}|{:.2f}", grouping::Styled(value),
                       grouping::Styled(value, grouping::kGerman),
-                      grouping::Styled(value, kSpanish))
+                      grouping::Styled(value, kSpanish),
+                      grouping::Styled(value, grouping::kEnglish,
+                                       grouping::Rounding::kHalfEven))
               .size();
 #endif
 #if defined(GROUPING_WITH_STD_FORMAT)

@@ -351,13 +351,15 @@ class StyledFormatter {
       char* const last = buffer + sizeof buffer;
       const auto result =
           precision >= 0
-              ? FixedToChars(first, last, styled.value, precision, styled.style)
+              ? FixedToChars(first, last, styled.value, precision, styled.style,
+                             styled.rounding)
               : ShortestToChars(first, last, styled.value, styled.style);
       if (result.ec == std::errc{}) {
         return Write(Signed(buffer, result.ptr), result.ptr, ctx);
       }
       std::string text = precision >= 0
-                             ? Fixed(styled.value, precision, styled.style)
+                             ? Fixed(styled.value, precision, styled.style,
+                                     styled.rounding)
                              : Shortest(styled.value, styled.style);
       if (options_.sign != '-' && text[0] != '-') {
         text.insert(text.begin(), options_.sign);

@@ -63,6 +63,12 @@ std::to_chars_result LongDoubleShortestToChars(char* first, char* last,
                                                long double value,
                                                const Style& style) noexcept;
 
+// The shortest digits that read back as `magnitude` (finite, above zero),
+// closest to it among those, in scientific notation as std::to_chars writes
+// it ("1.2345e+20"), which the roundings of Fixed read.
+std::to_chars_result LongDoubleShortestScientific(char* first, char* last,
+                                                  long double magnitude) noexcept;
+
 // `value` with `decimals` decimals, as printf("%.*Lf") writes it in the "C"
 // locale.
 inline std::to_chars_result LongDoubleFixedText(char* first, char* last,
