@@ -12,6 +12,7 @@
 #include "grouping/character_types.hpp"
 #include "grouping/fixed.hpp"
 #include "grouping/integer.hpp"
+#include "grouping/language.hpp"
 #include "grouping/locale.hpp"
 #include "grouping/parse.hpp"
 #include "grouping/shortest.hpp"
