@@ -168,11 +168,24 @@ TEST(Rounding, AnyCountOfDecimals) {
   EXPECT_EQ(ToChars(std::numeric_limits<long double>::denorm_min(), 2,
                     kEnglish, Rounding::kCeil),
             "0.01");
-  // The shortest digits 1189731495357231765, then zeros.
+  // The largest long double's shortest digits, then zeros, in each format.
+#if LDBL_MANT_DIG == 64
+  const std::string shortest = "1189731495357231765";
+#elif LDBL_MANT_DIG == 113
+  const std::string shortest = "1189731495357231765085759326628007";
+#else
+  const std::string shortest = "17976931348623157";
+#endif
   const std::string max = ToChars(-std::numeric_limits<long double>::max(), 0,
                                   kEnglish, Rounding::kHalfEven);
-  EXPECT_EQ(max.substr(0, 35), "-1,189,731,495,357,231,765,000,000,");
-  EXPECT_EQ(max.size(), 1 + 4933 + 4932 / 3);
+  std::string digits;
+  for (const char c : max) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const auto count = static_cast<std::size_t>(
+      std::numeric_limits<long double>::max_exponent10 + 1);
+  EXPECT_EQ(digits, shortest + std::string(count - shortest.size(), '0'));
+  EXPECT_EQ(max.size(), 1 + count + (count - 1) / 3);
 }
 
 TEST(Rounding, BuffersAndDecimalsAsForExact) {
