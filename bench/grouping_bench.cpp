@@ -189,6 +189,10 @@ struct PeerLocale {
 
 const PeerLocale kUnitedStates{"en_US", "en_US.UTF-8", "en_US", "en_US.UTF-8"};
 
+// A style of digits of its own, as a program gets it at run time: ar-EG's
+// Arabic-Indic digits (two bytes each) and U+061C before its '-'.
+const grouping::Style kEgyptian = *grouping::StyleForLanguageTag("ar-EG");
+
 [[maybe_unused]] const std::locale* CppLocaleOf(const PeerLocale& locale) {
   return locale.cpp.empty() ? locale.cpp_locale : bench::CppLocale(locale.cpp);
 }
@@ -371,6 +375,14 @@ Family<Integer> IntegerFamily(const std::string& name, std::uint64_t seed) {
                    return grouping::GroupedToChars(first, last, n).ptr;
                  })
                  .Matching(ours));
+  // In digits of another script, checked against Intl by the tests.
+  family.Add(IntoBuffer<Integer>(ours + " in ar-EG's digits", Role::kOurs,
+                                 [](char* first, char* last, Integer n) {
+                                   return grouping::GroupedToChars(
+                                              first, last, n, kEgyptian)
+                                       .ptr;
+                                 })
+                 .Unchecked());
   // The same digit writer without separators: what the grouping costs.
   family.Add(IntoBuffer<Integer>("grouping::GroupedToChars(n, kPlain)",
                                  Role::kOurs,
@@ -419,6 +431,14 @@ Family<double> FixedFamily(std::uint64_t seed) {
                          .ptr;
                    })
                    .Matching(ours));
+    family.Add(IntoBuffer<double>(ours + " in ar-EG's digits", Role::kOurs,
+                                  [](char* first, char* last, double x) {
+                                    return grouping::FixedToChars(
+                                               first, last, x, kDecimals,
+                                               kEgyptian)
+                                        .ptr;
+                                  })
+                   .Unchecked());
   }
   AddFixedPeers<kDecimals>(family, ours, kUnitedStates);
   return family;
@@ -885,6 +905,15 @@ int main(int argc, char** argv) {
                        std::string("grouping::FixedToChars(x, 2) into ") + type,
                        "grouping::FixedToChars(x, 2)", "char", 1.50});
   }
+  // A style's own digits, against the same writer in ASCII's.
+  targets.push_back({"GroupedToChars(uint64_t) in ar-EG's digits",
+                     families[1].name,
+                     "grouping::GroupedToChars in ar-EG's digits",
+                     "grouping::GroupedToChars", "kEnglish", 2.00});
+  targets.push_back({"FixedToChars(double, 2) in ar-EG's digits",
+                     families[3].name,
+                     "grouping::FixedToChars(x, 2) in ar-EG's digits",
+                     "grouping::FixedToChars(x, 2)", "kEnglish", 2.00});
   targets.push_back({"FixedToChars(double, 2, kEnglish, kHalfExpand)",
                      families[10].name,
                      "grouping::FixedToChars(x, 2, kEnglish, "

@@ -25,9 +25,10 @@ Usage:
   npm install --prefix DIR cldr-numbers-full@48.0.0 cldr-core@48.0.0
   python3 generators/generate_language_table.py --cldr DIR/node_modules [--check]
 
-Without --check, writes src/language_table.generated.cpp; with it,
-writes nothing and exits with status 1 when the committed file differs from
-what the data makes now.
+Without --check, writes src/language_table.generated.cpp and
+include/grouping/detail/numbering_systems.generated.hpp (the numeric systems'
+digits, which Style checks); with it, writes nothing and exits with status 1
+when a committed file differs from what the data makes now.
 """
 
 import argparse
@@ -37,6 +38,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUTPUT = os.path.join("src", "language_table.generated.cpp")
+SYSTEMS_OUTPUT = os.path.join("include", "grouping", "detail", "numbering_systems.generated.hpp")
 
 # CLDR's root gives the Arabic-Indic systems symbols of their own, which any
 # locale without its own takes for them (fr-u-nu-arab writes U+066C and
@@ -225,6 +227,41 @@ def script_rows(cldr):
     return sorted(set(rows))
 
 
+def numbering_systems_header(cldr):
+    """CLDR's numeric numbering systems, for Style's check of its digits and
+    for the -u-nu- extension."""
+    names = sorted(cldr.systems)
+    lines = [
+        "// Generated from CLDR %s (the npm package cldr-core); do not edit." % cldr.version,
+        "// Regenerate with generators/generate_language_table.py, as",
+        "// src/language_table.generated.cpp says.",
+        "#pragma once",
+        "",
+        "#include <cstddef>",
+        "",
+        "namespace grouping::detail {",
+        "",
+        "struct NumberingSystem {",
+        "  char name[9];",
+        "  char32_t digits[10];  // 0 to 9",
+        "};",
+        "",
+        "// CLDR's numeric numbering systems by name, with their digits 0 to 9.",
+        "inline constexpr NumberingSystem kNumberingSystems[] = {",
+    ]
+    for name in names:
+        digits = ", ".join("0x%04X" % ord(c) for c in cldr.systems[name])
+        lines.append('    {"%s", {%s}},' % (name, digits))
+    lines += [
+        "};",
+        "inline constexpr std::size_t kNumberingSystemCount = %d;" % len(names),
+        "",
+        "}  // namespace grouping::detail",
+        "",
+    ]
+    return "\n".join(lines)
+
+
 def language_table(cldr):
     system_names, styles, minus_signs, rows, entries = locale_rows(cldr)
     language_aliases, region_aliases, region_choices = alias_rows(cldr)
@@ -243,16 +280,6 @@ def language_table(cldr):
         "",
         "// As node's process.versions.cldr names it.",
         'constexpr char kCldrVersion[] = "%s";' % ".".join(cldr.version.split(".")[:2]),
-        "",
-        "// CLDR's numeric numbering systems by name, with their digits 0 to 9.",
-        "constexpr NumberingSystem kNumberingSystems[] = {",
-    ]
-    for name in system_names:
-        digits = ", ".join("0x%04X" % ord(c) for c in cldr.systems[name])
-        lines.append('    {"%s", {%s}},' % (name, digits))
-    lines += [
-        "};",
-        "constexpr std::size_t kNumberingSystemCount = %d;" % len(system_names),
         "",
         "// constexpr: made and checked by the compiler, never at start-up.",
         "constexpr Style kLanguageStyles[] = {",
@@ -328,17 +355,19 @@ def main():
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
 
-    text, count = language_table(Cldr(args.cldr))
-    path = os.path.join(HERE, "..", OUTPUT)
-    if args.check:
-        with open(path, encoding="utf-8") as f:
-            if f.read() != text:
-                print("%s is out of date with the data, rerun generate_language_table.py" % OUTPUT,
-                      file=sys.stderr)
-                return 1
-    else:
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
+    cldr = Cldr(args.cldr)
+    text, count = language_table(cldr)
+    for output, content in ((OUTPUT, text), (SYSTEMS_OUTPUT, numbering_systems_header(cldr))):
+        path = os.path.join(HERE, "..", output)
+        if args.check:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != content:
+                    print("%s is out of date with the data, rerun generate_language_table.py" % output,
+                          file=sys.stderr)
+                    return 1
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(content)
     print("%d locales" % count, file=sys.stderr)
     return 0
 

@@ -501,7 +501,11 @@ std::optional<Style> StyleForLanguageTag(std::string_view tag) noexcept {
   const std::optional<detail::LanguageStyle> resolved =
       detail::ResolveLanguageTag(tag);
   if (!resolved) return std::nullopt;
-  return resolved->style;
+  const Style& symbols = resolved->style;
+  return Style(symbols.separator(), symbols.point(), symbols.grouping(),
+               symbols.min_grouping_digits(),
+               Digits(std::u32string_view(resolved->digits, 10)),
+               resolved->minus);
 }
 
 }  // namespace grouping

@@ -7,17 +7,13 @@
 #include <optional>
 #include <string_view>
 
+#include "grouping/detail/numbering_systems.generated.hpp"
 #include "grouping/style.hpp"
 
 namespace grouping::detail {
 
 // The longest tag, "ff-Adlm-BF", "ca-ES-valencia", and its NUL.
 inline constexpr std::size_t kLanguageTagSize = 16;
-
-struct NumberingSystem {
-  char name[9];
-  char32_t digits[10];  // 0 to 9
-};
 
 // One numbering system's symbols in one locale.
 struct LanguageSymbols {
@@ -60,9 +56,7 @@ struct LikelyScript {
 // The CLDR release the table comes from: "48.0".
 extern const char kCldrVersion[];
 
-// Each sorted by its first member.
-extern const NumberingSystem kNumberingSystems[];
-extern const std::size_t kNumberingSystemCount;
+// Each sorted by its first member, as kNumberingSystems is.
 extern const Style kLanguageStyles[];
 extern const char* const kMinusSigns[];
 extern const LanguageSymbols kLanguageSymbols[];

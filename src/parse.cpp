@@ -20,6 +20,7 @@
 #include <string>
 
 #include "grouping/detail/long_double_text.hpp"
+#include "grouping/detail/style_digits.hpp"
 
 namespace grouping {
 namespace detail {
@@ -275,10 +276,16 @@ std::string Quoted(std::string_view text, std::size_t around) {
   return out;
 }
 
-[[noreturn]] void Throw(std::string_view text, const std::string& what,
-                        std::size_t byte) {
-  throw std::invalid_argument("grouping: " + Quoted(text, byte) + ": " + what +
-                              " at byte " + std::to_string(byte));
+// What is wrong with a text that is not one number, and where.
+struct ParseFailure {
+  const char* what;
+  std::size_t byte;
+};
+
+[[noreturn]] void Throw(std::string_view text, const ParseFailure& failure) {
+  throw std::invalid_argument("grouping: " + Quoted(text, failure.byte) +
+                              ": " + failure.what + " at byte " +
+                              std::to_string(failure.byte));
 }
 
 // The size of a separator at `text[at]` that this reading takes, a digit
@@ -331,9 +338,8 @@ std::size_t EndOfIntegerDigits(std::string_view text, std::size_t begin,
 // place, else the first one missing. One walk from the right, beside the
 // places Grouped puts separators, so that a text of any length costs time in
 // proportion to it.
-[[noreturn]] void ThrowMisplacedSeparator(std::string_view text,
-                                          std::size_t begin,
-                                          const Style& style) {
+ParseFailure MisplacedSeparator(std::string_view text, std::size_t begin,
+                                const Style& style) {
   const std::size_t separator_size = style.separator().size();
   std::size_t unused = 0;
   const std::size_t end =
@@ -379,16 +385,16 @@ std::size_t EndOfIntegerDigits(std::string_view text, std::size_t begin,
     }
   }
   if (out_of_place != text.size()) {
-    Throw(text, "a separator out of place", out_of_place);
+    return {"a separator out of place", out_of_place};
   }
-  if (missing != text.size()) Throw(text, "a separator missing", missing);
-  Throw(text, "a separator out of place", begin);
+  if (missing != text.size()) return {"a separator missing", missing};
+  return {"a separator out of place", begin};
 }
 
 // What is wrong at byte `at`, where a number that was read ends.
-[[noreturn]] void ThrowAfterNumber(std::string_view text, std::size_t at,
-                                   const Style& style, Leniency leniency,
-                                   bool integer_type) {
+ParseFailure AfterNumber(std::string_view text, std::size_t at,
+                         const Style& style, Leniency leniency,
+                         bool integer_type) {
   const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
   // A floating-point number's fraction ends with no separator or point to
   // read: what follows it is only more characters.
@@ -401,16 +407,46 @@ std::size_t EndOfIntegerDigits(std::string_view text, std::size_t begin,
         style.groups() ? SeparatorSizeAt(text, at, style, leniency)
                                : 0;
     if (separator != 0 && !DigitAt(text, at + separator)) {
-      Throw(text, "a separator without a digit after it", at);
+      return {"a separator without a digit after it", at};
     }
     if (text.substr(at, style.point().size()) == style.point()) {
-      if (integer_type) Throw(text, "a point in an integer", at);
+      if (integer_type) return {"a point in an integer", at};
       if (!DigitAt(text, at + style.point().size())) {
-        Throw(text, "a point without a digit after it", at);
+        return {"a point without a digit after it", at};
       }
     }
   }
-  Throw(text, "characters after the number", at);
+  return {"characters after the number", at};
+}
+
+// Why a text whose reading ended at byte `at` with `ec` is not one number;
+// the byte is npos when it is one, beyond the range of the type.
+ParseFailure FailureOf(std::string_view text, const Style& style,
+                       Leniency leniency, std::size_t at, std::errc ec,
+                       bool integer_type, bool unsigned_type) {
+  if (ec == std::errc::result_out_of_range) {
+    // A text that is not one number is refused as such, whatever its size.
+    if (at != text.size()) {
+      return AfterNumber(text, at, style, leniency, integer_type);
+    }
+    return {"beyond the range of the type", std::string_view::npos};
+  }
+  if (ec == std::errc::invalid_argument) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (sign == 1 && unsigned_type) {
+      return {"a minus sign for an unsigned type", 0};
+    }
+    if (sign == text.size() || !IsAsciiDigit(text[sign])) {
+      return {"no number", 0};
+    }
+    std::size_t first_separator = text.size();
+    EndOfIntegerDigits(text, sign, style, leniency, first_separator);
+    if (text[sign] == '0' && first_separator != text.size()) {
+      return {"a separator after a leading zero", first_separator};
+    }
+    return MisplacedSeparator(text, sign, style);
+  }
+  return AfterNumber(text, at, style, leniency, integer_type);
 }
 
 }  // namespace
@@ -418,31 +454,45 @@ std::size_t EndOfIntegerDigits(std::string_view text, std::size_t begin,
 void ThrowParseError(std::string_view text, const Style& style,
                      Leniency leniency, std::from_chars_result result,
                      bool integer_type, bool unsigned_type) {
-  const auto at = static_cast<std::size_t>(result.ptr - text.data());
-  if (result.ec == std::errc::result_out_of_range) {
-    // A text that is not one number is refused as such, whatever its size.
-    if (at != text.size()) {
-      ThrowAfterNumber(text, at, style, leniency, integer_type);
+  auto at = static_cast<std::size_t>(result.ptr - text.data());
+  ParseFailure failure{};
+  if (style.ascii_digits_and_minus()) {
+    failure = FailureOf(text, style, leniency, at, result.ec, integer_type,
+                        unsigned_type);
+  } else {
+    // Worked out on the text in ASCII digits, then told of the text as it
+    // was given.
+    const AsciiDigitsText ascii(text.data(), text.data() + text.size(), style,
+                                leniency == Leniency::kLenient, true);
+    const std::string_view ascii_text(ascii.begin(),
+                                      static_cast<std::size_t>(ascii.end() -
+                                                               ascii.begin()));
+    failure = FailureOf(ascii_text, WithAsciiDigits(style), leniency,
+                        static_cast<std::size_t>(ascii.At(result.ptr) -
+                                                 ascii.begin()),
+                        result.ec, integer_type, unsigned_type);
+    if (failure.byte != std::string_view::npos) {
+      failure.byte = static_cast<std::size_t>(
+          ascii.Origin(ascii.begin() + failure.byte) - text.data());
     }
+    // Said plainly where the text is a number in another convention.
+    if (std::string_view(failure.what) == "no number") {
+      const std::string_view minus = style.minus();
+      const std::size_t at = text.substr(0, minus.size()) == minus ? minus.size() : 0;
+      if (at == 0 && (text.substr(0, 1) == "-" ||
+                      text.substr(0, 3) == "\xe2\x88\x92")) {
+        failure.what = "a minus sign that is not the style's";
+      } else if (at < text.size() && IsAsciiDigit(text[at]) &&
+                 !style.digits().ascii()) {
+        failure = {"ASCII digits where the style has digits of its own", at};
+      }
+    }
+  }
+  if (failure.byte == std::string_view::npos) {
     throw std::out_of_range("grouping: " + Quoted(text, 0) +
                             ": beyond the range of the type");
   }
-  if (result.ec == std::errc::invalid_argument) {
-    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (sign == 1 && unsigned_type) {
-      Throw(text, "a minus sign for an unsigned type", 0);
-    }
-    if (sign == text.size() || !IsAsciiDigit(text[sign])) {
-      Throw(text, "no number", 0);
-    }
-    std::size_t first_separator = text.size();
-    EndOfIntegerDigits(text, sign, style, leniency, first_separator);
-    if (text[sign] == '0' && first_separator != text.size()) {
-      Throw(text, "a separator after a leading zero", first_separator);
-    }
-    ThrowMisplacedSeparator(text, sign, style);
-  }
-  ThrowAfterNumber(text, at, style, leniency, integer_type);
+  Throw(text, failure);
 }
 
 }  // namespace detail

@@ -37,6 +37,14 @@ inline void ExpectCases(const std::vector<Case>& cases) {
 // U+FF0C fullwidth comma, U+FF0E fullwidth full stop: two columns each.
 inline constexpr grouping::Style kFullwidth{"\uff0c", "\uff0e"};
 
+// As ar-EG writes numbers: Arabic-Indic digits, U+061C ALM (no column)
+// before the minus.
+inline constexpr grouping::Style kEgyptian{
+    "\u066c", "\u066b", grouping::Pattern::kThousands, 1,
+    grouping::Digits(
+        U"\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"),
+    "\u061c-"};
+
 template <class Host>
 class FormatCases : public testing::Test {};
 TYPED_TEST_SUITE_P(FormatCases);
@@ -103,6 +111,13 @@ TYPED_TEST_P(FormatCases, WidthsCountColumns) {
        "  1\u202f234\u202f567|12\u2019345.50 "},
       {H::Format("{:>12}", Styled(1234567, kFullwidth)),
        " 1\uff0c234\uff0c567"},
+      // The mark takes no column.
+      {H::Format("{:>12}", Styled(-1234567, kEgyptian)),
+       "  \u061c-\u0661\u066c\u0662\u0663\u0664\u066c\u0665\u0666\u0667"},
+      {H::Format("{:*<{}.1f}", Styled(-2.5, kEgyptian), 6),
+       "\u061c-\u0662\u066b\u0665**"},
+      {H::Format("{:+}|{:+}", Styled(-5, kEgyptian), Styled(5, kEgyptian)),
+       "\u061c-\u0665|+\u0665"},
   });
 }
 

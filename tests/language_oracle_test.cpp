@@ -1,10 +1,8 @@
 // StyleForLanguageTag against Intl.NumberFormat, run by node where it is
 // found: every CLDR locale that Intl has, tags that fall back to one, and
 // the numbering systems of "-u-nu-". Node runs once for each batch of
-// requests (intl_oracle.js), and is waited for.
-//
-// The writers take ASCII digits and '-'; a locale's own digits and minus
-// sign, which its table entry holds, are put in place of them here.
+// requests (intl_oracle.js), and is waited for. Every locale is written in
+// its own digits and minus sign, and Intl's text is read back in them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,46 +85,6 @@ std::string WhyNoOracle() {
   do {                                                         \
     if (!WhyNoOracle().empty()) GTEST_SKIP() << WhyNoOracle(); \
   } while (false)
-
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-  return out;
-}
-
-// `text`, written with ASCII digits and '-', in the locale's digits and
-// minus sign. No separator or point is a digit or '-'.
-std::string Native(std::string_view text, const LanguageStyle& style) {
-  std::string out;
-  for (const char c : text) {
-    if (c >= '0' && c <= '9') {
-      out += Utf8(style.digits[c - '0']);
-    } else if (c == '-') {
-      out += style.minus;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-bool WritesAscii(const LanguageStyle& style) {
-  return style.digits[0] == U'0' && style.minus == "-";
-}
 
 std::string ShortestText(double value) {
   char buffer[64];
@@ -216,32 +174,42 @@ struct Expected {
   std::string text;
 };
 
-void AddIntegers(const std::string& tag, const LanguageStyle& style,
+// The style that StyleForLanguageTag gives, its digits and minus sign
+// checked against the table's.
+grouping::Style StyleOf(const std::string& tag, const LanguageStyle& table) {
+  const grouping::Style style = *grouping::StyleForLanguageTag(tag);
+  EXPECT_EQ(style.minus(), table.minus) << tag;
+  for (int d = 0; d < 10; ++d) EXPECT_EQ(style.digits()[d], table.digits[d]);
+  return style;
+}
+
+void AddIntegers(const std::string& tag, const LanguageStyle& table,
                  std::vector<Expected>& out) {
+  const grouping::Style style = StyleOf(tag, table);
   for (const std::string& argument : IntegerArguments()) {
     std::string text;
     if (argument[0] == '-' || argument.size() < 20) {
-      text = grouping::Grouped(std::stoll(argument), style.style);
+      text = grouping::Grouped(std::stoll(argument), style);
     } else {
-      text = grouping::Grouped(std::stoull(argument), style.style);
+      text = grouping::Grouped(std::stoull(argument), style);
     }
-    out.push_back({{"integer", tag, argument}, Native(text, style)});
+    out.push_back({{"integer", tag, argument}, text});
   }
 }
 
-void AddFloats(const std::string& tag, const LanguageStyle& style,
+void AddFloats(const std::string& tag, const LanguageStyle& table,
                std::vector<Expected>& out) {
+  const grouping::Style style = StyleOf(tag, table);
   for (const double value : FloatArguments()) {
     for (int decimals = 0; decimals <= 3; ++decimals) {
       out.push_back(
           {{"fixed" + std::to_string(decimals), tag, ShortestText(value)},
-           Native(grouping::Fixed(value, decimals, style.style,
-                                  grouping::Rounding::kHalfExpand),
-                  style)});
+           grouping::Fixed(value, decimals, style,
+                           grouping::Rounding::kHalfExpand)});
     }
     if (!HasAtMost20Decimals(value)) continue;
     out.push_back({{"shortest", tag, ShortestText(value)},
-                   Native(grouping::Shortest(value, style.style), style)});
+                   grouping::Shortest(value, style)});
   }
 }
 
@@ -487,12 +455,11 @@ TEST(IntlOracle, TagsOfEveryLanguageWriteAsIntl) {
       continue;
     }
     ++same;
-    const LanguageStyle style = *ResolveLanguageTag(tags[i]);
+    const grouping::Style style =
+        StyleOf(tags[i], *ResolveLanguageTag(tags[i]));
     for (const char* argument : {"-1234567", "1234", "12345", "-9876543210"}) {
-      expected.push_back(
-          {{"integer", tags[i], argument},
-           Native(grouping::Grouped(std::stoll(argument), style.style),
-                  style)});
+      expected.push_back({{"integer", tags[i], argument},
+                          grouping::Grouped(std::stoll(argument), style)});
     }
   }
   const int compared = CompareWithIntl(expected, "generated_texts");
@@ -559,17 +526,14 @@ TEST(IntlOracle, NumberingSystemsWriteAsIntl) {
   }
   std::vector<Expected> expected;
   for (const std::string& tag : tags) {
-    const LanguageStyle style = *ResolveLanguageTag(tag);
+    const grouping::Style style = StyleOf(tag, *ResolveLanguageTag(tag));
     for (const char* argument : {"-1234567", "1234", "12345"}) {
-      expected.push_back(
-          {{"integer", tag, argument},
-           Native(grouping::Grouped(std::stoll(argument), style.style),
-                  style)});
+      expected.push_back({{"integer", tag, argument},
+                          grouping::Grouped(std::stoll(argument), style)});
     }
     expected.push_back({{"fixed2", tag, "-1234.25"},
-                        Native(grouping::Fixed(-1234.25, 2, style.style,
-                                               grouping::Rounding::kHalfExpand),
-                               style)});
+                        grouping::Fixed(-1234.25, 2, style,
+                                        grouping::Rounding::kHalfExpand)});
   }
   const int compared =
       CompareWithIntl(expected, "numbering_systems", kSystemsTheJsonLeavesOut);
@@ -620,7 +584,6 @@ TEST(IntlOracle, ParseReadsIntlsText) {
   std::vector<Request> requests;
   std::vector<std::string> tags;
   for (const std::string& tag : LocalesIntlHas()) {
-    if (!WritesAscii(*ResolveLanguageTag(tag))) continue;
     tags.push_back(tag);
     for (const std::string& argument : IntegerArguments()) {
       requests.push_back({"integer", tag, argument});
@@ -660,8 +623,8 @@ TEST(IntlOracle, ParseReadsIntlsText) {
     }
   }
   EXPECT_EQ(failures, 0);
-  std::cout << tags.size() << " locales of ASCII digits and '-', "
-            << requests.size() << " texts read\n";
+  std::cout << tags.size() << " locales, " << requests.size()
+            << " texts read\n";
 }
 
 }  // namespace

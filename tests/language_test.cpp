@@ -32,7 +32,17 @@ TEST(StyleForLanguageTag, EveryLocaleOfTheTableIsItself) {
     const std::optional<LanguageStyle> resolved = ResolveLanguageTag(tag);
     ASSERT_TRUE(resolved) << tag;
     EXPECT_EQ(resolved->locale, tag);
-    EXPECT_EQ(StyleForLanguageTag(tag), resolved->style) << tag;
+    const Style style = *StyleForLanguageTag(tag);
+    EXPECT_EQ(style.separator(), resolved->style.separator()) << tag;
+    EXPECT_EQ(style.point(), resolved->style.point()) << tag;
+    EXPECT_EQ(style.grouping(), resolved->style.grouping()) << tag;
+    EXPECT_EQ(style.min_grouping_digits(),
+              resolved->style.min_grouping_digits())
+        << tag;
+    EXPECT_EQ(style.minus(), resolved->minus) << tag;
+    for (int d = 0; d < 10; ++d) {
+      EXPECT_EQ(style.digits()[d], resolved->digits[d]) << tag;
+    }
     std::string upper = tag;
     std::string lower = tag;
     for (char& c : upper)
@@ -144,7 +154,9 @@ TEST(StyleForLanguageTag, ResolvesAsIntl) {
     EXPECT_EQ(resolved->numbering_system, c.system) << c.tag;
     EXPECT_EQ(resolved->style, c.style) << c.tag;
     EXPECT_EQ(resolved->minus, c.minus) << c.tag;
-    EXPECT_EQ(StyleForLanguageTag(c.tag), c.style) << c.tag;
+    const Style style = *StyleForLanguageTag(c.tag);
+    EXPECT_EQ(grouping::detail::WithAsciiDigits(style), c.style) << c.tag;
+    EXPECT_EQ(style.minus(), c.minus) << c.tag;
   }
 }
 

@@ -137,10 +137,11 @@ Char* WidenWritten(const char* begin, const char* end, Char* out) noexcept {
   return out;
 }
 
-// Whether every character the style adds is ASCII: then the text is one
+// Whether every character the style writes is ASCII: then the text is one
 // unit per byte.
 inline bool AsciiStyle(const Style& style) noexcept {
-  return style.separator().size() == 1 && style.point().size() == 1;
+  return style.separator().size() == 1 && style.point().size() == 1 &&
+         style.ascii_digits_and_minus();
 }
 
 // `kCount` ASCII bytes as as many units: a loop of a constant count, which
@@ -274,29 +275,6 @@ bool DecodeUnits(const Char* at, const Char* last, char32_t& code,
   return !(code >= 0xd800 && code <= 0xdfff) && code <= 0x10ffff;
 }
 
-inline std::size_t EncodeUtf8(char32_t code, char* out) noexcept {
-  if (code < 0x80) {
-    out[0] = static_cast<char>(code);
-    return 1;
-  }
-  if (code < 0x800) {
-    out[0] = static_cast<char>(0xc0 | (code >> 6));
-    out[1] = static_cast<char>(0x80 | (code & 0x3f));
-    return 2;
-  }
-  if (code < 0x10000) {
-    out[0] = static_cast<char>(0xe0 | (code >> 12));
-    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-    out[2] = static_cast<char>(0x80 | (code & 0x3f));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xf0 | (code >> 18));
-  out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-  out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-  out[3] = static_cast<char>(0x80 | (code & 0x3f));
-  return 4;
-}
-
 // The first character of a one-character UTF-8 text.
 inline char32_t CodeOf(std::string_view character) noexcept {
   std::size_t size = 0;
@@ -305,7 +283,8 @@ inline char32_t CodeOf(std::string_view character) noexcept {
 
 // Whether a number's text may hold the character: digits, the sign, the
 // letters and brackets of inf and nan(...), the style's separator and point
-// and the look-alikes that lenient reading takes.
+// and the look-alikes that lenient reading takes; a style's own digits, and
+// the minus signs and marks of its minus and of lenient reading.
 inline bool MayBeInNumber(char32_t code, const Style& style) noexcept {
   if (code < 0x80) {
     return (code >= '0' && code <= '9') || (code >= 'a' && code <= 'z') ||
@@ -313,9 +292,23 @@ inline bool MayBeInNumber(char32_t code, const Style& style) noexcept {
            code == ')' || code == '_' || code == ' ' || code == '\'' ||
            code == CodeOf(style.separator()) || code == CodeOf(style.point());
   }
-  return code == CodeOf(style.separator()) || code == CodeOf(style.point()) ||
-         code == 0xa0 || code == 0x2009 || code == 0x202f || code == 0x2019 ||
-         code == 0x2bc;
+  if (code == CodeOf(style.separator()) || code == CodeOf(style.point()) ||
+      code == 0xa0 || code == 0x2009 || code == 0x202f || code == 0x2019 ||
+      code == 0x2bc || code == 0x2212 || code == 0x200e || code == 0x200f ||
+      code == 0x61c) {
+    return true;
+  }
+  if (style.ascii_digits_and_minus()) return false;
+  for (int digit = 0; digit < 10; ++digit) {
+    if (style.digits()[digit] == code) return true;
+  }
+  const std::string_view minus = style.minus();
+  for (std::size_t at = 0; at < minus.size();) {
+    std::size_t size = 0;
+    if (DecodeWritten(minus.data() + at, size) == code) return true;
+    at += size;
+  }
+  return false;
 }
 
 // The start of a UTF-16 or UTF-32 text as UTF-8, for the char readers, up to

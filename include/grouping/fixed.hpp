@@ -29,6 +29,7 @@
 #include <system_error>
 
 #include "grouping/detail/decimal_text.hpp"
+#include "grouping/detail/style_digits.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/style.hpp"
 
@@ -608,6 +609,21 @@ GROUPING_NOINLINE std::string GeneralFixed(Float value, int decimals,
 
 }  // namespace detail
 
+namespace detail {
+
+// Out of line, in the style's digits and minus: the text in ASCII's,
+// converted.
+template <class Float>
+std::to_chars_result FixedToCharsInStyleDigits(char* first, char* last,
+                                               Float value, int decimals,
+                                               const Style& style,
+                                               Rounding rounding);
+template <class Float>
+std::string FixedInStyleDigits(Float value, int decimals, const Style& style,
+                               Rounding rounding);
+
+}  // namespace detail
+
 // The longest text that FixedToChars can write for any `Float` with
 // `decimals` decimals in `style`: a sign, every integer digit of the largest
 // value, grouped, the point and the decimals. 619 for a double with 2
@@ -620,10 +636,11 @@ constexpr std::size_t MaxFixedLength(int decimals,
     throw std::invalid_argument(
         "grouping: the number of decimals must not be negative");
   }
-  return 1 + detail::GroupedDigitsLength(detail::MaxIntegerDigits<Float>(),
-                                         style) +
+  return style.minus().size() +
+         detail::GroupedDigitsLength(detail::MaxIntegerDigits<Float>(), style) +
          (decimals > 0
-              ? style.point().size() + static_cast<std::size_t>(decimals)
+              ? style.point().size() +
+                    static_cast<std::size_t>(decimals) * style.digits().size()
               : 0u);
 }
 
@@ -645,6 +662,10 @@ template <class Float, detail::EnableIfFloat<Float> = 0>
 GROUPING_ALWAYS_INLINE std::to_chars_result FixedToChars(
     char* first, char* last, Float value, int decimals,
     const Style& style = kEnglish, Rounding rounding = Rounding::kExact) {
+  if (!style.ascii_digits_and_minus()) {
+    return detail::FixedToCharsInStyleDigits(first, last, value, decimals,
+                                             style, rounding);
+  }
   if constexpr (std::is_same<Float, long double>::value) {
     detail::CheckDecimals(decimals);
     if (!std::isfinite(value)) {
@@ -703,6 +724,9 @@ template <class Float, detail::EnableIfFloat<Float> = 0>
 GROUPING_ALWAYS_INLINE std::string Fixed(Float value, int decimals,
                                          const Style& style = kEnglish,
                                          Rounding rounding = Rounding::kExact) {
+  if (!style.ascii_digits_and_minus()) {
+    return detail::FixedInStyleDigits(value, decimals, style, rounding);
+  }
   if constexpr (std::is_same<Float, long double>::value) {
     detail::CheckDecimals(decimals);
     if (rounding != Rounding::kExact) {
@@ -732,5 +756,27 @@ GROUPING_ALWAYS_INLINE std::string Fixed(Float value, int decimals,
 #endif
   }
 }
+
+namespace detail {
+
+template <class Float>
+GROUPING_NOINLINE std::to_chars_result FixedToCharsInStyleDigits(
+    char* first, char* last, Float value, int decimals, const Style& style,
+    Rounding rounding) {
+  return WithStyleDigits(first, last,
+                         FixedToChars(first, last, value, decimals,
+                                      WithAsciiDigits(style), rounding),
+                         style);
+}
+
+template <class Float>
+GROUPING_NOINLINE std::string FixedInStyleDigits(Float value, int decimals,
+                                                 const Style& style,
+                                                 Rounding rounding) {
+  return WithStyleDigits(
+      Fixed(value, decimals, WithAsciiDigits(style), rounding), style);
+}
+
+}  // namespace detail
 
 }  // namespace grouping

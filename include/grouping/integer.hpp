@@ -17,6 +17,7 @@
 #include "grouping/detail/grouped_digits.hpp"
 #include "grouping/detail/integer_traits.hpp"
 #include "grouping/detail/short_grouped_string.hpp"
+#include "grouping/detail/style_digits.hpp"
 #include "grouping/detail/text_templates.hpp"
 #include "grouping/style.hpp"
 
@@ -106,8 +107,8 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
 template <class Integer, detail::EnableIfInteger<Integer> = 0>
 constexpr std::size_t MaxGroupedLength(const Style& style = kEnglish) noexcept {
   const int digits = detail::MaxDigits<Integer>();
-  return (detail::IntegerTraits<Integer>::kSigned ? 1u : 0u) +
-         static_cast<std::size_t>(digits) +
+  return (detail::IntegerTraits<Integer>::kSigned ? style.minus().size() : 0u) +
+         static_cast<std::size_t>(digits) * style.digits().size() +
          static_cast<std::size_t>(style.SeparatorCount(digits)) *
              style.separator().size();
 }
@@ -260,6 +261,19 @@ GROUPING_ALWAYS_INLINE std::string GroupedShortString(
 
 }  // namespace detail
 
+namespace detail {
+
+// Out of line, in the style's digits and minus: the text in ASCII's,
+// converted.
+template <class Integer>
+std::to_chars_result GroupedToCharsInStyleDigits(char* first, char* last,
+                                                 Integer value,
+                                                 const Style& style) noexcept;
+template <class Integer>
+std::string GroupedInStyleDigits(Integer value, const Style& style);
+
+}  // namespace detail
+
 // `value` in decimal, a '-' in front when negative, its digits grouped in
 // `style`. Like std::to_chars: {one past the end, errc{}} on success, no NUL;
 // {last, errc::value_too_large} when [first, last) is too small, and nothing
@@ -268,6 +282,9 @@ template <class Integer, detail::EnableIfInteger<Integer> = 0>
 GROUPING_ALWAYS_INLINE std::to_chars_result GroupedToChars(
     char* first, char* last, Integer value,
     const Style& style = kEnglish) noexcept {
+  if (!style.ascii_digits_and_minus()) {
+    return detail::GroupedToCharsInStyleDigits(first, last, value, style);
+  }
   const detail::GroupedLayout<Integer> layout(value, style);
   if (static_cast<std::size_t>(last - first) < layout.length) {
     return {last, std::errc::value_too_large};
@@ -283,6 +300,9 @@ GROUPING_ALWAYS_INLINE std::to_chars_result GroupedToChars(
 template <class Integer, detail::EnableIfInteger<Integer> = 0>
 GROUPING_ALWAYS_INLINE std::string Grouped(Integer value,
                                            const Style& style = kEnglish) {
+  if (!style.ascii_digits_and_minus()) {
+    return detail::GroupedInStyleDigits(value, style);
+  }
   const detail::GroupedLayout<Integer> layout(value, style);
   if constexpr (sizeof(layout.magnitude) <= 8 && detail::kLittleEndian) {
     if (detail::InThreesWithOneByte(style) &&
@@ -294,5 +314,23 @@ GROUPING_ALWAYS_INLINE std::string Grouped(Integer value,
   }
   return detail::GroupedString(layout, style);
 }
+
+namespace detail {
+
+template <class Integer>
+GROUPING_NOINLINE std::to_chars_result GroupedToCharsInStyleDigits(
+    char* first, char* last, Integer value, const Style& style) noexcept {
+  return WithStyleDigits(
+      first, last, GroupedToChars(first, last, value, WithAsciiDigits(style)),
+      style);
+}
+
+template <class Integer>
+GROUPING_NOINLINE std::string GroupedInStyleDigits(Integer value,
+                                                   const Style& style) {
+  return WithStyleDigits(Grouped(value, WithAsciiDigits(style)), style);
+}
+
+}  // namespace detail
 
 }  // namespace grouping

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "grouping/detail/decimal_text.hpp"
+#include "grouping/detail/style_digits.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/style.hpp"
 
@@ -556,6 +557,16 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
 
 }  // namespace detail
 
+namespace detail {
+
+template <class Number>
+std::from_chars_result FromCharsInStyleDigits(const char* first,
+                                              const char* last, Number& value,
+                                              const Style& style,
+                                              Leniency leniency) noexcept;
+
+}  // namespace detail
+
 // Reads one number at `first`, as std::from_chars does: no white space
 // skipped, no '+', '-' only for signed and floating-point types, no exponent;
 // the style's separators between integer digits, its point before the
@@ -658,6 +669,10 @@ GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
     const char* first, const char* last, Integer& value,
     const Style& style = kEnglish,
     Leniency leniency = Leniency::kStrict) noexcept {
+  if (!style.ascii_digits_and_minus()) {
+    return detail::FromCharsInStyleDigits(first, last, value, style,
+                                          leniency);
+  }
   return detail::ReadInteger<Integer, false>(first, last, value, style,
                                              leniency);
 }
@@ -671,8 +686,29 @@ GROUPING_ALWAYS_INLINE std::from_chars_result FromChars(
     const char* first, const char* last, Float& value,
     const Style& style = kEnglish,
     Leniency leniency = Leniency::kStrict) noexcept {
+  if (!style.ascii_digits_and_minus()) {
+    return detail::FromCharsInStyleDigits(first, last, value, style,
+                                          leniency);
+  }
   return detail::ReadFloat(first, last, value, style, leniency);
 }
+
+namespace detail {
+
+// The text in ASCII digits, read, and its end found in the text given.
+template <class Number>
+GROUPING_NOINLINE std::from_chars_result FromCharsInStyleDigits(
+    const char* first, const char* last, Number& value, const Style& style,
+    Leniency leniency) noexcept {
+  const AsciiDigitsText text(first, last, style,
+                             leniency == Leniency::kLenient, false);
+  if (!text.complete()) return {first, std::errc::not_enough_memory};
+  const std::from_chars_result read = FromChars(
+      text.begin(), text.end(), value, WithAsciiDigits(style), leniency);
+  return {text.Origin(read.ptr), read.ec};
+}
+
+}  // namespace detail
 
 // The whole text as one number. Throws std::invalid_argument, saying what is
 // wrong and at which byte, when the text is not exactly one number, and

@@ -28,6 +28,7 @@
 #include "grouping/detail/decimal_text.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/detail/long_double_text.hpp"
+#include "grouping/detail/style_digits.hpp"
 #include "grouping/style.hpp"
 #if defined(__SIZEOF_INT128__)
 #include "grouping/detail/shortest_decimal.hpp"
@@ -242,6 +243,19 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
 
 }  // namespace detail
 
+namespace detail {
+
+// Out of line, in the style's digits and minus: the text in ASCII's,
+// converted.
+template <class Float>
+std::to_chars_result ShortestToCharsInStyleDigits(char* first, char* last,
+                                                  Float value,
+                                                  const Style& style) noexcept;
+template <class Float>
+std::string ShortestInStyleDigits(Float value, const Style& style);
+
+}  // namespace detail
+
 // The longest text that ShortestToChars can write for any `Float` in
 // `style`: the exact integer of the largest value, grouped, or "0", the point
 // and the fraction digits of the smallest subnormal, whichever is longer,
@@ -251,13 +265,15 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
 template <class Float, detail::EnableIfFloat<Float> = 0>
 constexpr std::size_t MaxShortestLength(const Style& style = kEnglish) noexcept {
   const std::size_t whole =
-      1 + detail::GroupedDigitsLength(detail::MaxIntegerDigits<Float>(), style);
+      style.minus().size() +
+      detail::GroupedDigitsLength(detail::MaxIntegerDigits<Float>(), style);
   // The smallest subnormal's 324 for a double; one more than the 45 of a
   // float's.
-  const auto fraction_digits = static_cast<std::size_t>(
-      std::numeric_limits<Float>::max_digits10 -
-      std::numeric_limits<Float>::min_exponent10);
-  const std::size_t fraction = 2 + style.point().size() + fraction_digits;
+  const auto fraction_digits =
+      static_cast<std::size_t>(std::numeric_limits<Float>::max_digits10 -
+                               std::numeric_limits<Float>::min_exponent10);
+  const std::size_t fraction = style.minus().size() + style.point().size() +
+                               (1 + fraction_digits) * style.digits().size();
   return whole > fraction ? whole : fraction;
 }
 
@@ -269,6 +285,9 @@ template <class Float, detail::EnableIfFloat<Float> = 0>
 GROUPING_ALWAYS_INLINE std::to_chars_result ShortestToChars(
     char* first, char* last, Float value,
     const Style& style = kEnglish) noexcept {
+  if (!style.ascii_digits_and_minus()) {
+    return detail::ShortestToCharsInStyleDigits(first, last, value, style);
+  }
   if constexpr (std::is_same<Float, long double>::value) {
     return detail::LongDoubleShortestToChars(first, last, value, style);
   } else {
@@ -317,6 +336,9 @@ GROUPING_NOINLINE std::string GeneralShortest(Float value,
 template <class Float, detail::EnableIfFloat<Float> = 0>
 GROUPING_ALWAYS_INLINE std::string Shortest(Float value,
                                             const Style& style = kEnglish) {
+  if (!style.ascii_digits_and_minus()) {
+    return detail::ShortestInStyleDigits(value, style);
+  }
 #if defined(__SIZEOF_INT128__)
   if constexpr (std::is_same<Float, double>::value) {
     detail::ShortText text;
@@ -327,5 +349,23 @@ GROUPING_ALWAYS_INLINE std::string Shortest(Float value,
 #endif
   return detail::GeneralShortest(value, style);
 }
+
+namespace detail {
+
+template <class Float>
+GROUPING_NOINLINE std::to_chars_result ShortestToCharsInStyleDigits(
+    char* first, char* last, Float value, const Style& style) noexcept {
+  return WithStyleDigits(
+      first, last, ShortestToChars(first, last, value, WithAsciiDigits(style)),
+      style);
+}
+
+template <class Float>
+GROUPING_NOINLINE std::string ShortestInStyleDigits(Float value,
+                                                    const Style& style) {
+  return WithStyleDigits(Shortest(value, WithAsciiDigits(style)), style);
+}
+
+}  // namespace detail
 
 }  // namespace grouping

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "grouping/detail/refused_characters.generated.hpp"
+#include "grouping/digits.hpp"
 #include "grouping/detail/utf8.hpp"
 
 // The digit writers are small and called with constant styles: inlined
@@ -23,6 +24,12 @@
 #endif
 
 namespace grouping {
+
+class Style;
+
+namespace detail {
+constexpr Style WithAsciiDigits(const Style& style) noexcept;
+}  // namespace detail
 
 // Where separators go in the integer digits.
 enum class Pattern {
@@ -123,36 +130,50 @@ class Grouping {
 
 class Style {
  public:
+  // The UTF-8 bytes of a minus sign, at the most.
+  static constexpr std::size_t kMaxMinusSize = 12;
+
   // `separator` and `point` are each exactly one character: one Unicode
   // scalar value in well-formed UTF-8, not a control character, nor one that
   // a reader would misread (a digit of any script, '+', '-', a dash or a
   // look-alike of a sign, an invisible, combining or right-to-left
-  // character: refused_characters.hpp), and they differ. With `min_grouping_digits` of 2 or 3
-  // no separator is written unless at least that many digits stand in front
-  // of the rightmost one: 1234 stays 1234 with 2, and 12345 is 12,345.
-  // Throws std::invalid_argument otherwise; in a constant expression an
-  // invalid style does not compile.
+  // character: refused_characters.hpp), and they differ. With
+  // `min_grouping_digits` of 2 or 3 no separator is written unless at least
+  // that many digits stand in front of the rightmost one: 1234 stays 1234
+  // with 2, and 12345 is 12,345. `digits` are the ten digits written and
+  // read, and `minus` what stands in front of a negative number: a short
+  // text of a sign and, as CLDR writes them, the marks U+200E, U+200F and
+  // U+061C that keep it in place in right-to-left text ("\u061c-" in
+  // ar-EG), allowed there only; no digit, no separator or point, nothing else
+  // that is refused in them. Throws std::invalid_argument otherwise; in a
+  // constant expression an invalid style does not compile.
   constexpr Style(std::string_view separator, std::string_view point,
                   Pattern pattern = Pattern::kThousands,
-                  int min_grouping_digits = 1)
+                  int min_grouping_digits = 1, Digits digits = Digits(),
+                  std::string_view minus = "-")
       : separator_size_(CheckedCharacterSize(separator, "separator")),
         point_size_(CheckedCharacterSize(point, "point")),
         pattern_(CheckedPattern(pattern)),
         min_grouping_digits_(CheckedMinGroupingDigits(min_grouping_digits)),
-        grouping_(GroupingOf(pattern)) {
+        grouping_(GroupingOf(pattern)),
+        digits_(digits) {
     CopyCharacters(separator, point);
+    CopyMinus(minus);
   }
 
   // The same with any grouping. A grouping of {3} makes Pattern::kThousands,
   // {3, 2} Pattern::kIndian, none Pattern::kNone, any other Pattern::kOther.
   constexpr Style(std::string_view separator, std::string_view point,
-                  Grouping grouping, int min_grouping_digits = 1)
+                  Grouping grouping, int min_grouping_digits = 1,
+                  Digits digits = Digits(), std::string_view minus = "-")
       : separator_size_(CheckedCharacterSize(separator, "separator")),
         point_size_(CheckedCharacterSize(point, "point")),
         pattern_(PatternOf(grouping)),
         min_grouping_digits_(CheckedMinGroupingDigits(min_grouping_digits)),
-        grouping_(grouping) {
+        grouping_(grouping),
+        digits_(digits) {
     CopyCharacters(separator, point);
+    CopyMinus(minus);
   }
 
   // The same style from single-byte characters, `Style{'\'', '.'}`, under
@@ -177,6 +198,15 @@ class Style {
   constexpr Grouping grouping() const noexcept { return grouping_; }
   constexpr int min_grouping_digits() const noexcept {
     return min_grouping_digits_;
+  }
+  constexpr const Digits& digits() const noexcept { return digits_; }
+  constexpr std::string_view minus() const noexcept {
+    return {minus_, minus_size_};
+  }
+  // Whether the digits are ASCII's and the minus is '-', as in every named
+  // style: what the writers write directly.
+  constexpr bool ascii_digits_and_minus() const noexcept {
+    return ascii_digits_and_minus_;
   }
 
   // The size of the `index`-th group of integer digits counted from the
@@ -208,17 +238,20 @@ class Style {
                : grouping_.SeparatorCount(digits);
   }
 
-  // Same characters, same grouping, same minimum.
+  // Same characters, same grouping, same minimum, same digits and minus.
   friend constexpr bool operator==(const Style& a, const Style& b) noexcept {
     return a.separator() == b.separator() && a.point() == b.point() &&
            a.grouping_ == b.grouping_ &&
-           a.min_grouping_digits_ == b.min_grouping_digits_;
+           a.min_grouping_digits_ == b.min_grouping_digits_ &&
+           a.digits_ == b.digits_ && a.minus() == b.minus();
   }
   friend constexpr bool operator!=(const Style& a, const Style& b) noexcept {
     return !(a == b);
   }
 
  private:
+  friend constexpr Style detail::WithAsciiDigits(const Style& style) noexcept;
+
   // The byte length of the one UTF-8 character that `text` must be.
   static constexpr std::size_t CheckedCharacterSize(std::string_view text,
                                                     const char* what) {
@@ -285,6 +318,56 @@ class Style {
     for (std::size_t i = 0; i < point_size_; ++i) point_[i] = point[i];
   }
 
+  // The marks that CLDR puts around a minus sign.
+  static constexpr bool IsDirectionMark(char32_t code) noexcept {
+    return code == 0x200e || code == 0x200f || code == 0x061c;
+  }
+
+  constexpr void CopyMinus(std::string_view minus) {
+    for (int digit = 0; digit < 10; ++digit) {
+      if (digits_.Utf8(digit) == separator()) IsADigit("separator");
+      if (digits_.Utf8(digit) == point()) IsADigit("point");
+    }
+    if (minus.empty()) InvalidMinus("is empty");
+    if (minus.size() > kMaxMinusSize) {
+      InvalidMinus("must be at most kMaxMinusSize bytes");
+    }
+    bool has_sign = false;
+    for (std::size_t at = 0; at < minus.size();) {
+      char32_t code = 0;
+      const std::size_t size = detail::Utf8CharacterAt(minus, at, code);
+      if (size == 0) InvalidMinus("is not well-formed UTF-8");
+      const std::string_view character = minus.substr(at, size);
+      at += size;
+      if (IsDirectionMark(code)) continue;
+      has_sign = true;
+      if (code < 0x20 || (code >= 0x7f && code <= 0x9f)) {
+        InvalidMinus("must not hold a control character");
+      }
+      if (character == separator() || character == point()) {
+        MinusHoldsSeparatorOrPoint();
+      }
+      for (int digit = 0; digit < 10; ++digit) {
+        if (digits_[digit] == code) MinusHoldsADigit();
+      }
+      switch (code < 0x80 ? detail::RefusedReason::kNone
+                          : detail::RefusedReasonOf(code)) {
+        case detail::RefusedReason::kNone:
+        case detail::RefusedReason::kSign:
+          break;
+        case detail::RefusedReason::kDigit:
+          MinusHoldsADigit();
+        case detail::RefusedReason::kHidesJoinsOrReorders:
+          MinusHidesOrReorders();
+      }
+      if (code >= '0' && code <= '9') MinusHoldsADigit();
+    }
+    if (!has_sign) InvalidMinus("must hold a sign, not only marks");
+    for (std::size_t i = 0; i < minus.size(); ++i) minus_[i] = minus[i];
+    minus_size_ = static_cast<unsigned char>(minus.size());
+    ascii_digits_and_minus_ = digits_.ascii() && minus == "-";
+  }
+
   static constexpr int CheckedMinGroupingDigits(int digits) {
     if (digits < 1 || digits > 3) {
       throw std::invalid_argument(
@@ -312,6 +395,26 @@ class Style {
             "form of +, - or U+2212 minus sign, or a plus or minus sign)");
   }
 
+  [[noreturn]] static void MinusHidesOrReorders() {
+    InvalidMinus(
+        "must not hide, join or reorder digits: of the invisible and "
+        "right-to-left characters it takes only the marks U+200E, U+200F and "
+        "U+061C (no bidi override or isolate, no Cf, Mn, Mc, Me, Zl, Zp, "
+        "default-ignorable or Bidi_Class R, AL character)");
+  }
+  [[noreturn]] static void IsADigit(const char* what) {
+    Invalid(what, "must not be one of the style's digits");
+  }
+  [[noreturn]] static void MinusHoldsADigit() {
+    InvalidMinus("must not hold a digit of any script");
+  }
+  [[noreturn]] static void MinusHoldsSeparatorOrPoint() {
+    InvalidMinus("must not hold the separator or the point");
+  }
+  [[noreturn]] static void InvalidMinus(const char* rule) {
+    Invalid("minus", rule);
+  }
+
   [[noreturn]] static void Invalid(const char* what, const char* rule) {
     throw std::invalid_argument(std::string("grouping::Style: the ") + what +
                                 " " + rule);
@@ -324,7 +427,26 @@ class Style {
   Pattern pattern_;
   int min_grouping_digits_;
   Grouping grouping_;
+  Digits digits_;
+  char minus_[kMaxMinusSize] = {'-'};
+  unsigned char minus_size_ = 1;
+  bool ascii_digits_and_minus_ = true;
 };
+
+namespace detail {
+
+// `style` with ASCII digits and '-': the text that the writers make, which
+// the style's own digits and minus then replace.
+constexpr Style WithAsciiDigits(const Style& style) noexcept {
+  Style ascii = style;
+  ascii.digits_ = Digits();
+  ascii.minus_[0] = '-';
+  ascii.minus_size_ = 1;
+  ascii.ascii_digits_and_minus_ = true;
+  return ascii;
+}
+
+}  // namespace detail
 
 inline constexpr Style kEnglish{",", "."};
 inline constexpr Style kGerman{".", ","};

@@ -58,6 +58,16 @@ constexpr grouping::Style style{"\xd9\xa0", "."};  // U+0660
 constexpr grouping::Style style{"_", "\xe2\x88\x92"};  // U+2212
 #elif defined(CHECK_FULLWIDTH_PLUS)
 constexpr grouping::Style style{"\xef\xbc\x8b", "."};  // U+FF0B
+#elif defined(CHECK_DIGITS_OUT_OF_ORDER)
+constexpr grouping::Digits digits{U"\u0661\u0660\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"};
+#elif defined(CHECK_DIGITS_NOT_DIGITS)
+constexpr grouping::Digits digits{U"O123456789"};  // a letter O
+#elif defined(CHECK_MINUS_BIDI_OVERRIDE)
+constexpr grouping::Style style{",", ".", grouping::Pattern::kThousands, 1,
+                                grouping::Digits(), "\xe2\x80\xae-"};  // U+202E
+#elif defined(CHECK_MINUS_DIGIT)
+constexpr grouping::Style style{",", ".", grouping::Pattern::kThousands, 1,
+                                grouping::Digits(), "-0"};
 #elif defined(CHECK_GROUP_SIZE)
 constexpr grouping::Grouping grouping_of_sizes{3, 200};
 #elif defined(CHECK_PATTERN_OTHER)
@@ -66,6 +76,16 @@ constexpr grouping::Style style{",", ".", grouping::Pattern::kOther};
 constexpr grouping::Style style{"\xe2\x80\xaf", ",", grouping::Pattern::kIndian,
                                 2};
 static_assert(grouping::MaxGroupedLength<std::int64_t>(style) == 19 + 8 * 3 + 1,
+              "");
+// Arabic-Indic digits (two bytes each) behind U+061C ALM and '-'.
+constexpr grouping::Style arabic{
+    "\xd9\xac", "\xd9\xab", grouping::Pattern::kThousands, 1,
+    grouping::Digits(U"\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"),
+    "\xd8\x9c-"};
+static_assert(grouping::MaxGroupedLength<std::int64_t>(arabic) ==
+                  19 * 2 + 6 * 2 + 3,
+              "");
+static_assert(arabic.digits()[7] == U'\u0667' && !arabic.ascii_digits_and_minus(),
               "");
 constexpr grouping::Style taiwan{",", ".", grouping::Grouping{4}};
 static_assert(taiwan.SeparatorCount(9) == 2 && taiwan.GroupSize(5) == 4, "");

@@ -49,7 +49,7 @@ constexpr int MaxIntegerDigits() noexcept {
 // Bytes of `digits` integer digits grouped in `style`.
 constexpr std::size_t GroupedDigitsLength(int digits,
                                           const Style& style) noexcept {
-  return static_cast<std::size_t>(digits) +
+  return static_cast<std::size_t>(digits) * style.digits().size() +
          static_cast<std::size_t>(style.SeparatorCount(digits)) *
              style.separator().size();
 }

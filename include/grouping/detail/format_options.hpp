@@ -29,8 +29,10 @@
 //   static int VisitArgument(visitor, ctx, int)
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 
@@ -338,7 +340,8 @@ class StyledFormatter {
       buffer[1] = '\0';  // GCC cannot tell that the writer writes it
       const auto result = GroupedToChars(buffer + 1, buffer + sizeof buffer,
                                          styled.value, styled.style);
-      return Write(Signed(buffer, result.ptr), result.ptr, ctx);
+      return Write(Signed(buffer, result.ptr, styled.style), result.ptr,
+                   styled.style, ctx);
     } else {
       int precision = options_.precision;
       if (options_.precision_argument >= 0) {
@@ -355,24 +358,31 @@ class StyledFormatter {
                              styled.rounding)
               : ShortestToChars(first, last, styled.value, styled.style);
       if (result.ec == std::errc{}) {
-        return Write(Signed(buffer, result.ptr), result.ptr, ctx);
+        return Write(Signed(buffer, result.ptr, styled.style), result.ptr,
+                     styled.style, ctx);
       }
       std::string text = precision >= 0
                              ? Fixed(styled.value, precision, styled.style,
                                      styled.rounding)
                              : Shortest(styled.value, styled.style);
-      if (options_.sign != '-' && text[0] != '-') {
+      if (options_.sign != '-' &&
+          text.compare(0, styled.style.minus().size(), styled.style.minus()) !=
+              0) {
         text.insert(text.begin(), options_.sign);
       }
-      return Write(text.data(), text.data() + text.size(), ctx);
+      return Write(text.data(), text.data() + text.size(), styled.style, ctx);
     }
   }
 
  private:
   // `buffer` holds the text from buffer + 1 on; returns where it starts once
   // the sign option has put its sign in front.
-  char* Signed(char* buffer, const char* end) const noexcept {
-    if (options_.sign == '-' || end == buffer + 1 || buffer[1] == '-') {
+  char* Signed(char* buffer, const char* end,
+               const Style& style) const noexcept {
+    const std::string_view text(buffer + 1,
+                                static_cast<std::size_t>(end - buffer - 1));
+    if (options_.sign == '-' || text.empty() ||
+        text.substr(0, style.minus().size()) == style.minus()) {
       return buffer + 1;
     }
     buffer[0] = options_.sign;
@@ -420,34 +430,61 @@ class StyledFormatter {
     formatter.parse(context);
   }
 
+  // The marks that a minus may hold, which take no column; a host counts one
+  // for each.
+  static int ZeroWidthMarks(const char* first, const char* last,
+                            const Style& style) noexcept {
+    if (style.minus().size() == 1) return 0;
+    int marks = 0;
+    for (const char* text = first; last - text >= 2; ++text) {
+      const auto byte = static_cast<unsigned char>(text[0]);
+      const auto next = static_cast<unsigned char>(text[1]);
+      if (byte == 0xd8 && next == 0x9c) ++marks;  // U+061C
+      if (byte == 0xe2 && next == 0x80 && last - text >= 3 &&
+          (static_cast<unsigned char>(text[2]) == 0x8e ||
+           static_cast<unsigned char>(text[2]) == 0x8f)) {
+        ++marks;  // U+200E, U+200F
+      }
+    }
+    return marks;
+  }
+
   template <class FormatContext>
-  auto Write(const char* first, const char* last, FormatContext& ctx) const
-      -> decltype(ctx.out()) {
+  auto Write(const char* first, const char* last, const Style& style,
+             FormatContext& ctx) const -> decltype(ctx.out()) {
+    const int marks = ZeroWidthMarks(first, last, style);
     if constexpr (std::is_same<Char, char>::value) {
-      return WriteUnits(first, last, ctx);
+      return WriteUnits(first, last, marks, ctx);
     } else {
       // The text in the host's units: never more units than bytes.
       const auto bytes = static_cast<std::size_t>(last - first);
       if (bytes <= kFormatterBufferSize) {
         Char wide[kFormatterBufferSize];
-        return WriteUnits(wide, WidenWritten(first, last, wide), ctx);
+        return WriteUnits(wide, WidenWritten(first, last, wide), marks, ctx);
       }
       std::basic_string<Char> wide(bytes, Char{});
       wide.resize(static_cast<std::size_t>(
           WidenWritten(first, last, wide.data()) - wide.data()));
-      return WriteUnits(wide.data(), wide.data() + wide.size(), ctx);
+      return WriteUnits(wide.data(), wide.data() + wide.size(), marks, ctx);
     }
   }
 
   template <class FormatContext>
-  auto WriteUnits(const Char* first, const Char* last,
+  auto WriteUnits(const Char* first, const Char* last, int marks,
                   FormatContext& ctx) const -> decltype(ctx.out()) {
     const typename Host::StringView text(
         first, static_cast<std::size_t>(last - first));
-    if (options_.width_argument < 0) return text_formatter_.format(text, ctx);
+    if (options_.width_argument < 0 && (marks == 0 || options_.width == 0)) {
+      return text_formatter_.format(text, ctx);
+    }
+    int width = options_.width_argument < 0
+                    ? options_.width
+                    : Host::VisitArgument(FormatArgumentReader<Host>{true}, ctx,
+                                          options_.width_argument);
+    // The host counts a column for each mark: the width gets them back.
+    if (width > 0) width = width > INT_MAX - marks ? INT_MAX : width + marks;
     typename Host::TextFormatter formatter;
-    ParsePadding(formatter, Host::VisitArgument(FormatArgumentReader<Host>{true},
-                                                ctx, options_.width_argument));
+    ParsePadding(formatter, width);
     return formatter.format(text, ctx);
   }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "grouping/style.hpp"
+
 namespace grouping {
 namespace detail {
 
@@ -93,12 +95,12 @@ constexpr int MaxDigits() noexcept {
   return digits;
 }
 
-// Room for any `Integer` in any style: a sign, and a 4-byte separator
-// between every two digits, as groups of one have.
+// Room for any `Integer` in any style: the longest minus, 4-byte digits,
+// and a 4-byte separator between every two, as groups of one have.
 template <class Integer>
 constexpr std::size_t MaxGroupedLengthOfAnyStyle() noexcept {
   const auto digits = static_cast<std::size_t>(MaxDigits<Integer>());
-  return 1 + digits + 4 * (digits - 1);
+  return Style::kMaxMinusSize + Digits::kMaxSize * digits + 4 * (digits - 1);
 }
 
 }  // namespace detail

@@ -45,5 +45,22 @@ constexpr std::size_t Utf8CharacterAt(std::string_view text, std::size_t at,
   return size;
 }
 
+// Writes `code`, a Unicode scalar value, as UTF-8 into `bytes`; returns how
+// many bytes it takes.
+constexpr std::size_t EncodeUtf8(char32_t code, char (&bytes)[4]) noexcept {
+  if (code < 0x80) {
+    bytes[0] = static_cast<char>(code);
+    return 1;
+  }
+  std::size_t size = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  constexpr unsigned char kLeads[] = {0, 0, 0xc0, 0xe0, 0xf0};
+  for (std::size_t i = size - 1; i > 0; --i) {
+    bytes[i] = static_cast<char>(0x80u | (code & 0x3fu));
+    code >>= 6;
+  }
+  bytes[0] = static_cast<char>(kLeads[size] | code);
+  return size;
+}
+
 }  // namespace detail
 }  // namespace grouping
