@@ -1,6 +1,7 @@
 #include "grouping/detail/style_digits.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -85,6 +86,106 @@ bool IsAsciiLetter(char c) noexcept {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Up to four bytes in a word, in memory order.
+std::uint32_t WordOf(std::string_view bytes) noexcept {
+  char padded[4] = {};
+  for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) padded[i] = bytes[i];
+  std::uint32_t word = 0;
+  std::memcpy(&word, padded, 4);
+  return word;
+}
+
+bool IsLittleEndian() noexcept {
+  const std::uint32_t one = 1;
+  unsigned char first = 0;
+  std::memcpy(&first, &one, 1);
+  return first == 1;
+}
+
+// Writes digits of `kSize` bytes that differ in their last byte only, each
+// as one store of four bytes: the bytes past a digit are written over by
+// what follows, or lie in the room the caller leaves after the text.
+template <std::size_t kSize>
+struct DigitStores {
+  explicit DigitStores(const Style& style) noexcept
+      : zero(WordOf(style.digits().Utf8(0)) -
+             (static_cast<std::uint32_t>('0')
+              << (IsLittleEndian() ? 8 * (kSize - 1) : 8 * (4 - kSize)))),
+        shift(IsLittleEndian() ? 8 * (kSize - 1) : 8 * (4 - kSize)),
+        separator(WordOf(style.separator())),
+        separator_size(style.separator().size()) {}
+
+  char* Digit(char* out, char ascii) const noexcept {
+    const std::uint32_t word =
+        zero + (static_cast<std::uint32_t>(static_cast<unsigned char>(ascii))
+                << shift);
+    std::memcpy(out, &word, 4);
+    return out + kSize;
+  }
+
+  // Without a branch on how many of the first group's three places hold a
+  // digit: the empty ones write the first digit where it goes anyway.
+  char* FirstGroup(char* out, const char* ascii, int count) const noexcept {
+    const int missing = 3 - count;
+    for (int place = 0; place < 3; ++place) {
+      const int at = place < missing ? 0 : place - missing;
+      Digit(out + static_cast<std::size_t>(at) * kSize, ascii[at]);
+    }
+    return out + static_cast<std::size_t>(count) * kSize;
+  }
+
+  template <int kCount>
+  char* Group(char* out, const char* ascii) const noexcept {
+    std::memcpy(out, &separator, 4);
+    out += separator_size;
+    for (int i = 0; i < kCount; ++i) out = Digit(out, ascii[i]);
+    return out;
+  }
+
+  std::uint32_t zero;
+  int shift;
+  std::uint32_t separator;
+  std::size_t separator_size;
+};
+
+// The text into `out`, which has 3 bytes of room past it.
+template <std::size_t kSize>
+void WriteGroupedInStyleDigits(char* out, const char* ascii, int digits,
+                               int separators, bool negative,
+                               const Style& style) noexcept {
+  const DigitStores<kSize> stores(style);
+  if (negative) {
+    const std::string_view minus = style.minus();
+    if (minus.size() <= 4) {
+      // A digit follows: the room past the text covers the store.
+      const std::uint32_t word = WordOf(minus);
+      std::memcpy(out, &word, 4);
+    } else {
+      std::memcpy(out, minus.data(), minus.size());
+    }
+    out += minus.size();
+  }
+  // Groups of three from the right, or of two past the first in Indian.
+  const bool indian = style.pattern() == Pattern::kIndian;
+  const int group = indian ? 2 : 3;
+  const int grouped =
+      separators == 0 ? 0 : 3 + (separators - 1) * group;
+  int lead = digits - grouped;
+  // The lead group is at most three digits, or more where none is grouped.
+  while (lead > 3) {
+    out = stores.Digit(out, *ascii++);
+    --lead;
+  }
+  out = stores.FirstGroup(out, ascii, lead);
+  ascii += lead;
+  for (int i = 1; i < separators; ++i) {
+    out = indian ? stores.template Group<2>(out, ascii)
+                 : stores.template Group<3>(out, ascii);
+    ascii += group;
+  }
+  if (separators > 0) stores.template Group<3>(out, ascii);
+}
+
 // In place of what no number may hold here.
 constexpr char kNotANumber = '\x01';
 
@@ -140,6 +241,42 @@ std::string WithStyleDigits(std::string ascii, const Style& style) {
   ascii.resize(StyleDigitsLength(ascii.data(), ascii.data() + written, style));
   PutStyleDigits(ascii.data(), ascii.data() + written, style);
   return ascii;
+}
+
+std::to_chars_result GroupedInStyleDigits(char* first, char* last,
+                                          const char* ascii, int digits,
+                                          int separators, bool negative,
+                                          const Style& style) noexcept {
+  const std::size_t size = style.digits().size();
+  const std::size_t length =
+      (negative ? style.minus().size() : 0) +
+      static_cast<std::size_t>(digits) * size +
+      static_cast<std::size_t>(separators) * style.separator().size();
+  const auto room = static_cast<std::size_t>(last - first);
+  if (room < length) return {last, std::errc::value_too_large};
+  // Room for the last store's bytes past the text, else a copy.
+  char buffer[Style::kMaxMinusSize + 39 * Digits::kMaxSize + 38 * 4 + 3];
+  char* const out = room >= length + 3 ? first : buffer;
+  switch (size) {
+    case 1:
+      WriteGroupedInStyleDigits<1>(out, ascii, digits, separators, negative,
+                                   style);
+      break;
+    case 2:
+      WriteGroupedInStyleDigits<2>(out, ascii, digits, separators, negative,
+                                   style);
+      break;
+    case 3:
+      WriteGroupedInStyleDigits<3>(out, ascii, digits, separators, negative,
+                                   style);
+      break;
+    default:
+      WriteGroupedInStyleDigits<4>(out, ascii, digits, separators, negative,
+                                   style);
+      break;
+  }
+  if (out == buffer) std::memcpy(first, buffer, length);
+  return {first + length, std::errc{}};
 }
 
 AsciiDigitsText::AsciiDigitsText(const char* first, const char* last,

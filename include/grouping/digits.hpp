@@ -41,6 +41,14 @@ class Digits {
       if (digit > 0 && size != size_) NotInOrder();
       size_ = static_cast<unsigned char>(size);
     }
+    for (std::size_t digit = 0; digit < 10; ++digit) {
+      for (std::size_t i = 0; i < size_; ++i) {
+        const int step = i + 1 == size_ ? static_cast<int>(digit) : 0;
+        if (bytes_[digit][i] != static_cast<char>(bytes_[0][i] + step)) {
+          in_last_byte_ = false;
+        }
+      }
+    }
   }
 
   // The code point of `digit`, 0 to 9.
@@ -59,6 +67,11 @@ class Digits {
   constexpr std::size_t size() const noexcept { return size_; }
 
   constexpr bool ascii() const noexcept { return bytes_[0][0] == '0'; }
+
+  // Whether the ten differ in their last byte only, by 0 to 9, as every
+  // script's Nd digits do: then a digit's bytes are worked out, not looked
+  // up.
+  constexpr bool differ_in_last_byte() const noexcept { return in_last_byte_; }
 
   friend constexpr bool operator==(const Digits& a, const Digits& b) noexcept {
     return a.Utf8(0) == b.Utf8(0) && a.Utf8(1) == b.Utf8(1);
@@ -123,6 +136,7 @@ class Digits {
   char bytes_[10][kMaxSize] = {{'0'}, {'1'}, {'2'}, {'3'}, {'4'},
                                {'5'}, {'6'}, {'7'}, {'8'}, {'9'}};
   unsigned char size_ = 1;
+  bool in_last_byte_ = true;
 };
 
 }  // namespace grouping

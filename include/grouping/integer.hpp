@@ -320,6 +320,14 @@ namespace detail {
 template <class Integer>
 GROUPING_NOINLINE std::to_chars_result GroupedToCharsInStyleDigits(
     char* first, char* last, Integer value, const Style& style) noexcept {
+  if (style.digits().differ_in_last_byte() &&
+      style.pattern() != Pattern::kOther) {
+    const GroupedLayout<Integer> layout(value, style);
+    char ascii[MaxDigits<Integer>()];
+    GroupedToChars(ascii, ascii + sizeof ascii, layout.magnitude, kPlain);
+    return GroupedInStyleDigits(first, last, ascii, layout.digits,
+                                layout.separators, layout.negative, style);
+  }
   return WithStyleDigits(
       first, last, GroupedToChars(first, last, value, WithAsciiDigits(style)),
       style);

@@ -34,6 +34,14 @@ std::to_chars_result WithStyleDigits(char* first, char* last,
 // For the string forms.
 std::string WithStyleDigits(std::string ascii, const Style& style);
 
+// An integer's text in `style`'s digits, written straight from its ASCII
+// digits [ascii, ascii + digits) and the separator count: for styles whose
+// digits differ_in_last_byte() and the thousands, Indian and no grouping.
+std::to_chars_result GroupedInStyleDigits(char* first, char* last,
+                                          const char* ascii, int digits,
+                                          int separators, bool negative,
+                                          const Style& style) noexcept;
+
 // For the readers: a text in `style`'s digits and minus with ASCII's in their
 // place, and where each of its bytes came from. Strictly only the style's
 // digits and minus are taken; leniently also ASCII digits, '-' and U+2212,
