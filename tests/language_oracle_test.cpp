@@ -40,10 +40,15 @@ struct Request {
 // Intl's answers to `requests`, one a request, from one run of node.
 std::vector<std::string> AskIntl(const std::vector<Request>& requests,
                                  const std::string& name) {
-  const std::string input =
-      std::string(GROUPING_ORACLE_DIR) + "/" + name + ".in";
-  const std::string output =
-      std::string(GROUPING_ORACLE_DIR) + "/" + name + ".out";
+  // ctest runs each test in a process of its own, several at once: the files
+  // are the test's own.
+  const testing::TestInfo* const test =
+      testing::UnitTest::GetInstance()->current_test_info();
+  const std::string path = std::string(GROUPING_ORACLE_DIR) + "/" +
+                           (test != nullptr ? test->name() : "none") + "." +
+                           name;
+  const std::string input = path + ".in";
+  const std::string output = path + ".out";
   {
     std::ofstream file(input, std::ios::binary);
     for (const Request& r : requests) {
