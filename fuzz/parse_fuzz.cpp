@@ -2,7 +2,9 @@
 // passed in a buffer of exactly its size, so that the address sanitizer
 // catches any read at or past `last`. Every number read must be what
 // std::from_chars reads from its digits without separators; every number
-// accepted strictly must have its separators where Grouped puts them.
+// accepted strictly must have its separators where Grouped puts them. The
+// same text in Arabic-Indic digits, in the same style with them, reads the
+// same.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "grouping/grouping.hpp"
 
@@ -161,6 +164,92 @@ void Check(std::string_view text, const grouping::Style& style,
   }
 }
 
+// `text` with Arabic-Indic digits for ASCII's and U+061C '-' for a '-' in
+// front; `ends[i]` is where byte i of `text` went.
+std::string InArabicIndic(std::string_view text, std::vector<std::size_t>& ends) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    ends.push_back(out.size());
+    const char c = text[i];
+    if (i == 0 && c == '-') {
+      out += "\u061c-";
+    } else if (c >= '0' && c <= '9') {
+      out += "\xd9";
+      out += static_cast<char>(0xa0 + (c - '0'));
+    } else {
+      out += c;
+    }
+  }
+  ends.push_back(out.size());
+  return out;
+}
+
+// Whether the text is well-formed UTF-8 with none of what reads differently
+// in a style of its own digits: letters (inf, nan and its digits), the
+// digits themselves, and the minus signs and marks that lenient reading
+// takes.
+bool ReadsAlikeInOtherDigits(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code = 0;
+    const std::size_t size = grouping::detail::Utf8CharacterAt(text, at, code);
+    if (size == 0) return false;
+    if ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') ||
+        (code >= 0x660 && code <= 0x669) || code == 0x61c || code == 0x200e ||
+        code == 0x200f || code == 0x2212) {
+      return false;
+    }
+    at += size;
+  }
+  return true;
+}
+
+template <class Number>
+void CheckInOtherDigits(std::string_view text, const grouping::Style& style,
+                        grouping::Leniency leniency) {
+  if (!ReadsAlikeInOtherDigits(text)) return;
+  std::optional<grouping::Style> arabic;
+  try {
+    arabic.emplace(style.separator(), style.point(), style.grouping(),
+                   style.min_grouping_digits(),
+                   grouping::Digits(U"\u0660\u0661\u0662\u0663\u0664\u0665"
+                                    U"\u0666\u0667\u0668\u0669"),
+                   "\u061c-");
+  } catch (const std::invalid_argument&) {
+    return;
+  }
+  std::vector<std::size_t> ends;
+  const std::string other = InArabicIndic(text, ends);
+  const std::unique_ptr<char[]> copy(new char[other.size()]);
+  std::memcpy(copy.get(), other.data(), other.size());
+  Number ascii_value = Number(42);
+  Number other_value = Number(42);
+  const auto ascii = grouping::FromChars(text.data(), text.data() + text.size(),
+                                         ascii_value, style, leniency);
+  const auto read = grouping::FromChars(copy.get(), copy.get() + other.size(),
+                                        other_value, *arabic, leniency);
+  if (read.ec != ascii.ec || !SameValue(ascii_value, other_value) ||
+      read.ptr - copy.get() !=
+          static_cast<std::ptrdiff_t>(
+              ends[static_cast<std::size_t>(ascii.ptr - text.data())])) {
+    Fail("another style's digits read differently", text);
+  }
+  bool ascii_thrown = false;
+  bool other_thrown = false;
+  try {
+    grouping::Parse<Number>(text, style, leniency);
+  } catch (const std::exception&) {
+    ascii_thrown = true;
+  }
+  try {
+    grouping::Parse<Number>(other, *arabic, leniency);
+  } catch (const std::exception&) {
+    other_thrown = true;
+  }
+  if (ascii_thrown != other_thrown) {
+    Fail("Parse in another style's digits disagrees", text);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -194,13 +283,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     case 0:
       Check<std::int64_t>(text, *made, leniency);
       Check<std::uint8_t>(text, *made, leniency);
+      CheckInOtherDigits<std::int64_t>(text, *made, leniency);
       break;
     case 1:
       Check<std::uint64_t>(text, *made, leniency);
       Check<short>(text, *made, leniency);
+      CheckInOtherDigits<short>(text, *made, leniency);
       break;
     case 2:
       Check<double>(text, *made, leniency);
+      CheckInOtherDigits<double>(text, *made, leniency);
       break;
     default:
       Check<float>(text, *made, leniency);
