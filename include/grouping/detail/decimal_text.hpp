@@ -401,7 +401,11 @@ struct WideTextWords {
     const std::size_t at = kBytes - filled;
     const std::size_t shift = 8 * (at % 8);
     words[at / 8] |= bytes << shift;
-    if (shift + 8 * size > 64) words[at / 8 + 1] |= bytes >> (64 - shift);
+    // Never past the last word (the bytes put end there), as a compiler
+    // that does not follow the sizes is told.
+    if (shift + 8 * size > 64 && at / 8 + 1 < kWords) {
+      words[at / 8 + 1] |= bytes >> (64 - shift);
+    }
   }
 };
 
@@ -419,18 +423,15 @@ GROUPING_ALWAYS_INLINE std::uint64_t CharacterBytes(
   return byte(0) | byte(1) | byte(2) | byte(3);
 }
 
-GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
-                                          std::uint64_t whole,
-                                          std::uint64_t thousandths,
-                                          int decimals,
-                                          const Style& style) noexcept {
-  const std::size_t sep_size = style.separator().size();
-  const std::uint64_t separator = CharacterBytes(style.separator());
-  const std::size_t point_size = style.point().size();
+// The words of WriteWideText: the separator's `sep_size` bytes
+// `separator`, the point's `point_size` bytes `point`, in the pattern.
+GROUPING_ALWAYS_INLINE WideTextWords MakeWideTextWords(
+    std::uint64_t whole, std::uint64_t thousandths, int decimals,
+    std::uint64_t separator, std::size_t sep_size, std::uint64_t point,
+    std::size_t point_size, Pattern pattern) noexcept {
   WideTextWords text;
   if (decimals > 0) {
     const std::size_t size = point_size + static_cast<std::size_t>(decimals);
-    const std::uint64_t point = CharacterBytes(style.point());
     text.Put((point | GroupDigitBytes(static_cast<unsigned>(thousandths), 3)
                           << (8 * point_size)) &
                  ((std::uint64_t{1} << (8 * size)) - 1),
@@ -445,7 +446,7 @@ GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
     text.Put(GroupDigitBytes(static_cast<unsigned>(digits), size),
              static_cast<std::size_t>(size));
   };
-  if (style.pattern() == Pattern::kIndian) {
+  if (pattern == Pattern::kIndian) {
     // Four pairs, then the leftmost digit: two pairs from each four digits
     // in front of the last three.
     const std::uint64_t ten_millions = whole / 10000000;
@@ -467,6 +468,18 @@ GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
     put_group(millions - billions * 1000, 3);
     put_group(billions, 3);
   }
+  return text;
+}
+
+GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
+                                          std::uint64_t whole,
+                                          std::uint64_t thousandths,
+                                          int decimals,
+                                          const Style& style) noexcept {
+  const WideTextWords text = MakeWideTextWords(
+      whole, thousandths, decimals, CharacterBytes(style.separator()),
+      style.separator().size(), CharacterBytes(style.point()),
+      style.point().size(), style.pattern());
   const std::ptrdiff_t length = end - begin;
   const std::size_t longest = text.filled;
   // Room for a word, and for a half at up to three bytes past it.
