@@ -225,9 +225,8 @@ template <class Char>
 GROUPING_ALWAYS_INLINE bool TakeUnitText(UnitText<Char> text, Char* last,
                                          ToCharsResult<Char>& result) noexcept {
   if (!text.handled) return false;
-  result = text.end == nullptr
-               ? ToCharsResult<Char>{last, std::errc::value_too_large}
-               : ToCharsResult<Char>{text.end, std::errc{}};
+  result = text.fits ? ToCharsResult<Char>{text.end, std::errc{}}
+                     : ToCharsResult<Char>{last, std::errc::value_too_large};
   return true;
 }
 

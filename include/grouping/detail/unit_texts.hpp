@@ -27,20 +27,25 @@ namespace grouping {
 namespace detail {
 
 // What a unit writer did: wrote the text, which ends at `end`; refused a
-// buffer too short for it (`end` null); or left it to the caller (`handled`
-// false).
+// buffer too short for it (`fits` false); or left it to the caller
+// (`handled` false).
 template <class Char>
 struct UnitText {
   bool handled;
+  bool fits;
   Char* end;
 };
+template <class Char>
+inline constexpr UnitText<Char> kLeftToCaller{false, false, nullptr};
+template <class Char>
+inline constexpr UnitText<Char> kTooShort{true, false, nullptr};
 
 // The char writer's result as units of the same size.
 template <class Char>
 GROUPING_ALWAYS_INLINE UnitText<Char> SameUnits(
     Char* first, const char* begin, std::to_chars_result written) noexcept {
-  if (written.ec != std::errc{}) return {true, nullptr};
-  return {true, first + (written.ptr - begin)};
+  if (written.ec != std::errc{}) return kTooShort<Char>;
+  return {true, true, first + (written.ptr - begin)};
 }
 
 template <class Char, class Integer>
@@ -55,7 +60,7 @@ GROUPING_ALWAYS_INLINE UnitText<Char> GroupedUnits(Char* first, Char* last,
   } else {
     constexpr int kMaxDigits = MaxDigits<Integer>();
     if constexpr (kMaxDigits > 20 || !kLittleEndian) {
-      return {false, nullptr};
+      return kLeftToCaller<Char>;
     } else {
       const GroupedLayout<Integer> layout(value, style);
       const UnitCharacters<Char> characters(style);
@@ -63,14 +68,14 @@ GROUPING_ALWAYS_INLINE UnitText<Char> GroupedUnits(Char* first, Char* last,
       const std::size_t separator_units = characters.separator_units;
       if (pattern == Pattern::kOther ||
           (pattern == Pattern::kIndian && separator_units != 1)) {
-        return {false, nullptr};
+        return kLeftToCaller<Char>;
       }
       const std::size_t units =
           (layout.negative ? 1u : 0u) +
           static_cast<std::size_t>(layout.digits) +
           static_cast<std::size_t>(layout.separators) * separator_units;
       if (static_cast<std::size_t>(last - first) < units) {
-        return {true, nullptr};
+        return kTooShort<Char>;
       }
       Char* const end = first + units;
       // Overwritten by the first digit when there is no sign: no branch.
@@ -103,7 +108,7 @@ GROUPING_ALWAYS_INLINE UnitText<Char> GroupedUnits(Char* first, Char* last,
                 .words,
             characters);
       }
-      return {true, end};
+      return {true, true, end};
     }
   }
 }
@@ -129,17 +134,17 @@ GROUPING_ALWAYS_INLINE UnitText<Char> FixedUnits(Char* first, Char* last,
                                   decimals, style, rounding));
   } else if constexpr (std::is_same<Float, long double>::value ||
                        !kLittleEndian) {
-    return {false, nullptr};
+    return kLeftToCaller<Char>;
   } else {
     ShortFixedParts parts;
     const bool scaled =
         rounding == Rounding::kExact
             ? ScaleShortFixed(static_cast<double>(value), decimals, parts)
             : ScaleShortRounded(value, decimals, rounding, parts);
-    if (!scaled) return {false, nullptr};
+    if (!scaled) return kLeftToCaller<Char>;
     const int separators = SeparatorCountWithoutBranches(style, parts.digits);
     if (!FitsWideText(parts.whole, parts.digits, separators, style)) {
-      return {false, nullptr};
+      return kLeftToCaller<Char>;
     }
     const UnitCharacters<Char> characters(style);
     const std::size_t units =
@@ -148,7 +153,7 @@ GROUPING_ALWAYS_INLINE UnitText<Char> FixedUnits(Char* first, Char* last,
         (decimals > 0
              ? characters.point_units + static_cast<std::size_t>(decimals)
              : 0u);
-    if (static_cast<std::size_t>(last - first) < units) return {true, nullptr};
+    if (static_cast<std::size_t>(last - first) < units) return kTooShort<Char>;
     Char* const end = first + units;
     // The sign first, so that without one the digits put over it.
     *first = Char{'-'};
@@ -158,7 +163,7 @@ GROUPING_ALWAYS_INLINE UnitText<Char> FixedUnits(Char* first, Char* last,
         characters.point_units, style.pattern());
     StoreUnitsTail<kLongestWideUnits>(first + (parts.negative ? 1 : 0), end,
                                       text.words, characters);
-    return {true, end};
+    return {true, true, end};
   }
 }
 #endif

@@ -121,16 +121,15 @@ GROUPING_ALWAYS_INLINE __m128i ReplaceStandIns(
 // The low kCount bytes (1, 2, 4 or 8) of the little-endian word `bytes` as
 // kCount units at `to`: with SSE2 the bytes are spread to 16-bit lanes
 // (punpcklbw with zeros), and to 32-bit lanes after that for UTF-32, and
-// stored in one or two stores.
+// stored in one or two stores; a single unit too, from the same lanes as a
+// wider store of the same word.
 template <std::size_t kCount, class Char>
 GROUPING_ALWAYS_INLINE void StoreUnits(
     Char* to, std::uint64_t bytes, const UnitCharacters<Char>& characters) noexcept {
   static_assert(kCount == 1 || kCount == 2 || kCount == 4 || kCount == 8);
   static_assert(sizeof(Char) == 2 || sizeof(Char) == 4);
 #if GROUPING_SSE2_UNITS
-  if constexpr (kCount == 1) {
-    StoreUnitsOneByOne<1>(to, bytes, characters);
-  } else {
+  {
     const __m128i zero = _mm_setzero_si128();
     const __m128i narrow =
         _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(bytes)),
@@ -143,7 +142,7 @@ GROUPING_ALWAYS_INLINE void StoreUnits(
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to), units);
       } else {
         const auto pair = static_cast<std::uint32_t>(_mm_cvtsi128_si32(units));
-        std::memcpy(to, &pair, 4);
+        std::memcpy(to, &pair, 2 * kCount);
       }
     } else {
       const __m128i low =
@@ -155,8 +154,11 @@ GROUPING_ALWAYS_INLINE void StoreUnits(
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to) + 1, high);
       } else if constexpr (kCount == 4) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
-      } else {
+      } else if constexpr (kCount == 2) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to), low);
+      } else {
+        const auto unit = static_cast<std::uint32_t>(_mm_cvtsi128_si32(low));
+        std::memcpy(to, &unit, 4);
       }
     }
   }
