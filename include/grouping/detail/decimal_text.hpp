@@ -394,16 +394,17 @@ struct WideTextWords {
   std::uint64_t words[kWords] = {};
   std::size_t filled = 0;  // bytes put, from the right
 
-  // Puts `size` (at most 8) bytes in front of those put so far.
+  // Puts `size` (at most 8) bytes in front of those put so far. kBounded:
+  // the sizes come from where the compiler does not follow them, and it is
+  // told that no bytes go past the last word (they end there anyway).
+  template <bool kBounded = false>
   GROUPING_ALWAYS_INLINE void Put(std::uint64_t bytes,
                                   std::size_t size) noexcept {
     filled += size;
     const std::size_t at = kBytes - filled;
     const std::size_t shift = 8 * (at % 8);
     words[at / 8] |= bytes << shift;
-    // Never past the last word (the bytes put end there), as a compiler
-    // that does not follow the sizes is told.
-    if (shift + 8 * size > 64 && at / 8 + 1 < kWords) {
+    if (shift + 8 * size > 64 && (!kBounded || at / 8 + 1 < kWords)) {
       words[at / 8 + 1] |= bytes >> (64 - shift);
     }
   }
@@ -425,6 +426,8 @@ GROUPING_ALWAYS_INLINE std::uint64_t CharacterBytes(
 
 // The words of WriteWideText: the separator's `sep_size` bytes
 // `separator`, the point's `point_size` bytes `point`, in the pattern.
+// kBounded as for WideTextWords::Put.
+template <bool kBounded = false>
 GROUPING_ALWAYS_INLINE WideTextWords MakeWideTextWords(
     std::uint64_t whole, std::uint64_t thousandths, int decimals,
     std::uint64_t separator, std::size_t sep_size, std::uint64_t point,
@@ -432,18 +435,18 @@ GROUPING_ALWAYS_INLINE WideTextWords MakeWideTextWords(
   WideTextWords text;
   if (decimals > 0) {
     const std::size_t size = point_size + static_cast<std::size_t>(decimals);
-    text.Put((point | GroupDigitBytes(static_cast<unsigned>(thousandths), 3)
+    text.Put<kBounded>((point | GroupDigitBytes(static_cast<unsigned>(thousandths), 3)
                           << (8 * point_size)) &
                  ((std::uint64_t{1} << (8 * size)) - 1),
              size);
   }
   // Each quotient straight from `whole`, so that none waits for another.
   const std::uint64_t thousands = whole / 1000;
-  text.Put(GroupDigitBytes(static_cast<unsigned>(whole - thousands * 1000), 3),
+  text.Put<kBounded>(GroupDigitBytes(static_cast<unsigned>(whole - thousands * 1000), 3),
            3);
   const auto put_group = [&](std::uint64_t digits, int size) {
-    text.Put(separator, sep_size);
-    text.Put(GroupDigitBytes(static_cast<unsigned>(digits), size),
+    text.Put<kBounded>(separator, sep_size);
+    text.Put<kBounded>(GroupDigitBytes(static_cast<unsigned>(digits), size),
              static_cast<std::size_t>(size));
   };
   if (pattern == Pattern::kIndian) {

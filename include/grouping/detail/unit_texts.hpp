@@ -157,7 +157,7 @@ GROUPING_ALWAYS_INLINE UnitText<Char> FixedUnits(Char* first, Char* last,
     Char* const end = first + units;
     // The sign first, so that without one the digits put over it.
     *first = Char{'-'};
-    const WideTextWords text = MakeWideTextWords(
+    const WideTextWords text = MakeWideTextWords<true>(
         parts.whole, parts.thousandths, decimals, characters.separator_bytes,
         characters.separator_units, characters.point_bytes,
         characters.point_units, style.pattern());
