@@ -360,9 +360,6 @@ template <std::size_t kSeparatorSize, std::size_t kGroups, int kMaxDigits>
 inline constexpr TopDigitsWord<kSeparatorSize, kGroups, kMaxDigits>
     kTopDigitsWords{};
 
-// As WriteGroupedDigitsWithoutBranches, where Pattern::kThousands has no
-// separator held back, or the pattern is kNone (with kSeparatorSize 0): the
-// text is the tail of the ThousandsTemplate.
 // The ThousandsTemplate of `value`, whose text is its last bytes: of
 // kSeparatorSize-byte separators `separator_bytes`, or plain digits with 0.
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
@@ -391,6 +388,9 @@ inline constexpr std::size_t kLongestThousandsText =
     TopDigitsWord<kSeparatorSize, ThreeDigitGroups<kMaxDigits>::kCount,
                   kMaxDigits>::kLongest;
 
+// As WriteGroupedDigitsWithoutBranches, where Pattern::kThousands has no
+// separator held back, or the pattern is kNone (with kSeparatorSize 0): the
+// text is the tail of the ThousandsTemplate.
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
                                                Unsigned value,
@@ -446,10 +446,8 @@ struct IndianTemplate {
   std::uint64_t words[kWords];
 };
 
-// As WriteThousandsText for Pattern::kIndian with a one-byte separator and
-// none held back: Indian groups stand at the same places counted from the
-// right whatever the count of digits, so that every text is the tail of the
-// IndianTemplate.
+// The IndianTemplate of `value` with a one-byte separator, whose text is
+// its last bytes.
 template <int kMaxDigits, class Unsigned>
 GROUPING_ALWAYS_INLINE IndianTemplate<ThreeDigitGroups<kMaxDigits>::kCount>
 MakeIndianTemplate(Unsigned value, std::uint32_t separator_byte) noexcept {
@@ -463,6 +461,10 @@ template <int kMaxDigits>
 inline constexpr std::size_t kLongestIndianText =
     kMaxDigits + (kMaxDigits < 4 ? 0 : kMaxDigits / 2 - 1);
 
+// As WriteThousandsText for Pattern::kIndian with a one-byte separator and
+// none held back: Indian groups stand at the same places counted from the
+// right whatever the count of digits, so that every text is the tail of the
+// IndianTemplate.
 template <int kMaxDigits, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteIndianText(char* begin, char* end,
                                             Unsigned value,
