@@ -25,8 +25,8 @@
 #include <system_error>
 #include <type_traits>
 
-#include "grouping/fixed.hpp"
 #include "grouping/detail/unit_texts.hpp"
+#include "grouping/fixed.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/parse.hpp"
 #include "grouping/shortest.hpp"

@@ -49,9 +49,8 @@ GROUPING_ALWAYS_INLINE UnitText<Char> SameUnits(
 }
 
 template <class Char, class Integer>
-GROUPING_ALWAYS_INLINE UnitText<Char> GroupedUnits(Char* first, Char* last,
-                                                   Integer value,
-                                                   const Style& style) noexcept {
+GROUPING_ALWAYS_INLINE UnitText<Char> GroupedUnits(
+    Char* first, Char* last, Integer value, const Style& style) noexcept {
   if constexpr (sizeof(Char) == 1) {
     char* const begin = reinterpret_cast<char*>(first);
     return SameUnits(

@@ -84,10 +84,11 @@ struct UnitCharacters {
 // the oracle of the tests. Any byte order.
 template <std::size_t kCount, class Char>
 GROUPING_ALWAYS_INLINE void StoreUnitsOneByOne(
-    Char* to, std::uint64_t bytes, const UnitCharacters<Char>& characters) noexcept {
+    Char* to, std::uint64_t bytes,
+    const UnitCharacters<Char>& characters) noexcept {
   for (std::size_t i = 0; i < kCount; ++i) {
-    to[i] = static_cast<Char>(characters.UnitOf(
-        static_cast<unsigned char>(bytes >> (8 * i))));
+    to[i] = static_cast<Char>(
+        characters.UnitOf(static_cast<unsigned char>(bytes >> (8 * i))));
   }
 }
 
@@ -104,14 +105,16 @@ GROUPING_ALWAYS_INLINE __m128i ReplaceStandIns(
       const __m128i same =
           _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(index)));
       units = _mm_xor_si128(
-          units, _mm_and_si128(same, _mm_set1_epi16(static_cast<short>(
-                                         static_cast<char32_t>(index) ^ unit))));
+          units,
+          _mm_and_si128(same, _mm_set1_epi16(static_cast<short>(
+                                  static_cast<char32_t>(index) ^ unit))));
     } else {
       const __m128i same =
           _mm_cmpeq_epi32(units, _mm_set1_epi32(static_cast<int>(index)));
       units = _mm_xor_si128(
-          units, _mm_and_si128(same, _mm_set1_epi32(static_cast<int>(
-                                         static_cast<char32_t>(index) ^ unit))));
+          units,
+          _mm_and_si128(same, _mm_set1_epi32(static_cast<int>(
+                                  static_cast<char32_t>(index) ^ unit))));
     }
   }
   return units;
@@ -125,15 +128,15 @@ GROUPING_ALWAYS_INLINE __m128i ReplaceStandIns(
 // wider store of the same word.
 template <std::size_t kCount, class Char>
 GROUPING_ALWAYS_INLINE void StoreUnits(
-    Char* to, std::uint64_t bytes, const UnitCharacters<Char>& characters) noexcept {
+    Char* to, std::uint64_t bytes,
+    const UnitCharacters<Char>& characters) noexcept {
   static_assert(kCount == 1 || kCount == 2 || kCount == 4 || kCount == 8);
   static_assert(sizeof(Char) == 2 || sizeof(Char) == 4);
 #if GROUPING_SSE2_UNITS
   {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i narrow =
-        _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(bytes)),
-                          zero);
+    const __m128i narrow = _mm_unpacklo_epi8(
+        _mm_cvtsi64_si128(static_cast<long long>(bytes)), zero);
     if constexpr (sizeof(Char) == 2) {
       const __m128i units = ReplaceStandIns(narrow, characters);
       if constexpr (kCount == 8) {
