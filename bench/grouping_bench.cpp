@@ -894,7 +894,7 @@ int main(int argc, char** argv) {
        "std::to_chars(x, fixed, 3), then std::string", "to_chars + string",
        0.35},
   };
-  // Other character types: the char text widened.
+  // Other character types: the same text in their units, against char.
   for (const char* type : {"char16_t", "char32_t"}) {
     targets.push_back({std::string("GroupedToChars(uint64_t) into ") + type,
                        families[1].name,

@@ -213,6 +213,172 @@ TEST(CharacterTypes, Char8TextIsTheCharTextConverted) {
 }
 #endif
 
+// Styles for the writers of units: each shape they write (thousands with a
+// separator of one unit or a surrogate pair, Indian groups, none held back
+// or some, plain digits) and what they leave to the widening (a surrogate
+// pair in Indian groups, other groupings), with points of each size.
+const Style kUnitStyles[] = {
+    grouping::kEnglish,
+    grouping::kFrench,
+    grouping::kIndian,
+    grouping::kPlain,
+    Style{"\xf0\x9f\x98\x80", "\xf0\x9f\x99\x82"},
+    Style{"\xf0\x9f\x98\x80", ".", Pattern::kIndian},
+    Style{"\xe2\x80\xaf", "\xf0\x9f\x99\x82", Pattern::kIndian},
+    Style{"'", "\xd9\xab", Pattern::kThousands, 2},
+    Style{"\xd9\xac", ",", Pattern::kThousands, 3},
+    Style{".", ",", Pattern::kIndian, 2},
+    Style{",", ".", grouping::Grouping{4}},
+};
+
+// Every digit count of the type: 10^k - 1 and 10^k, with their negatives,
+// and both extremes.
+template <class Integer>
+std::vector<Integer> EveryDigitCount() {
+  using Limits = std::numeric_limits<Integer>;
+  std::vector<Integer> values = {Limits::min(), Limits::max(), Integer{0},
+                                 Integer{1}};
+  for (Integer power = 1; power <= Limits::max() / 10;) {
+    power = static_cast<Integer>(power * 10);
+    values.push_back(static_cast<Integer>(power - 1));
+    values.push_back(power);
+    if constexpr (Limits::is_signed) {
+      values.push_back(static_cast<Integer>(-power));
+      values.push_back(static_cast<Integer>(1 - power));
+    }
+  }
+  return values;
+}
+
+template <class Char, class Integer>
+void ExpectEveryDigitCount() {
+  for (const Style& style : kUnitStyles) {
+    for (const Integer value : EveryDigitCount<Integer>()) {
+      ExpectInteger<Char>(value, style);
+    }
+  }
+}
+
+template <class Char>
+void ExpectIntegerUnits() {
+  ExpectEveryDigitCount<Char, signed char>();
+  ExpectEveryDigitCount<Char, unsigned short>();
+  ExpectEveryDigitCount<Char, int>();
+  ExpectEveryDigitCount<Char, unsigned>();
+  ExpectEveryDigitCount<Char, long long>();
+  ExpectEveryDigitCount<Char, unsigned long long>();
+}
+
+TEST(CharacterTypes, IntegerUnitsOfEveryDigitCount) {
+  ExpectIntegerUnits<wchar_t>();
+  ExpectIntegerUnits<char16_t>();
+  ExpectIntegerUnits<char32_t>();
+#if defined(__cpp_char8_t)
+  ExpectIntegerUnits<char8_t>();
+#endif
+}
+
+// Doubles that the short decimal writers take and the ones next to them:
+// every digit count below 10^12 and the first past it, ties, and values
+// that round up into another digit.
+template <class Char>
+void ExpectDecimalUnits() {
+  std::vector<double> values = {0.0,    -0.0,  0.001,   0.005,    0.5,
+                                2.675,  -2.675, 9.995,  99.9951,  1e12,
+                                999999999999.99, 999999999999.996, 0.125};
+  for (double power = 1; power < 1e13; power *= 10) {
+    values.push_back(power + 0.25);
+    values.push_back(-(power * 1.2345678));
+    values.push_back(power - 0.0004);
+  }
+  for (const Style& style : kUnitStyles) {
+    for (const double value : values) {
+      for (int decimals = 0; decimals <= 4; ++decimals) {
+        for (const grouping::Rounding rounding :
+             {grouping::Rounding::kExact, grouping::Rounding::kHalfExpand,
+              grouping::Rounding::kCeil}) {
+          const auto expected = Converted<Char>(
+              grouping::Fixed(value, decimals, style, rounding));
+          ExpectEveryBufferSize<Char>(expected, [&](Char* first, Char* last) {
+            return grouping::FixedToChars(first, last, value, decimals, style,
+                                          rounding);
+          });
+        }
+      }
+      const auto as_float = static_cast<float>(value);
+      const auto expected =
+          Converted<Char>(grouping::Fixed(as_float, 2, style));
+      ExpectEveryBufferSize<Char>(expected, [&](Char* first, Char* last) {
+        return grouping::FixedToChars(first, last, as_float, 2, style);
+      });
+    }
+  }
+}
+
+TEST(CharacterTypes, DecimalUnitsOfEveryLength) {
+  ExpectDecimalUnits<wchar_t>();
+  ExpectDecimalUnits<char16_t>();
+  ExpectDecimalUnits<char32_t>();
+#if defined(__cpp_char8_t)
+  ExpectDecimalUnits<char8_t>();
+#endif
+}
+
+// A word of bytes widened in registers against one unit at a time, stand-ins
+// for the separator and point included.
+template <class Char, std::size_t kCount>
+void ExpectWidenedWords(const Style& style, std::mt19937_64& rng) {
+  const grouping::detail::UnitCharacters<Char> characters(style);
+  for (int i = 0; i < 200; ++i) {
+    std::uint64_t bytes = 0;
+    for (int b = 0; b < 8; ++b) {
+      // Digits, '-', 0 past a text's end, and the style's stand-ins.
+      const unsigned pick = static_cast<unsigned>(rng() % 16);
+      unsigned byte = pick < 10 ? '0' + pick : pick < 11 ? '-' : pick - 11;
+      if (byte >= 1 && byte <= 4 && characters.stand_ins[byte] == 0) {
+        byte = '5';
+      }
+      bytes |= std::uint64_t{byte} << (8 * b);
+    }
+    Char widened[8 + 1];
+    Char one_by_one[8 + 1];
+    widened[kCount] = one_by_one[kCount] = Char{'#'};
+    grouping::detail::StoreUnits<kCount>(widened, bytes, characters);
+    grouping::detail::StoreUnitsOneByOne<kCount>(one_by_one, bytes,
+                                                 characters);
+    EXPECT_SAME_UNITS(std::basic_string<Char>(widened, kCount + 1),
+                      std::basic_string<Char>(one_by_one, kCount + 1));
+  }
+}
+
+template <class Char>
+void ExpectWidenedWordsOfEverySize() {
+  std::mt19937_64 rng(7);
+  for (const Style& style : kUnitStyles) {
+    ExpectWidenedWords<Char, 1>(style, rng);
+    ExpectWidenedWords<Char, 2>(style, rng);
+    ExpectWidenedWords<Char, 4>(style, rng);
+    ExpectWidenedWords<Char, 8>(style, rng);
+  }
+}
+
+TEST(CharacterTypes, WordsWidenedAsUnitByUnit) {
+  ExpectWidenedWordsOfEverySize<char16_t>();
+  ExpectWidenedWordsOfEverySize<char32_t>();
+  ExpectWidenedWordsOfEverySize<wchar_t>();
+  // The stand-ins' units.
+  const grouping::detail::UnitCharacters<char16_t> pair(kUnitStyles[4]);
+  EXPECT_EQ(pair.separator_units, 2u);
+  EXPECT_EQ(pair.UnitOf(1), 0xd83du);
+  EXPECT_EQ(pair.UnitOf(2), 0xde00u);
+  EXPECT_EQ(pair.UnitOf(4), 0xde42u);
+  EXPECT_EQ(pair.UnitOf('7'), u'7');
+  const grouping::detail::UnitCharacters<char32_t> single(kUnitStyles[4]);
+  EXPECT_EQ(single.separator_units, 1u);
+  EXPECT_EQ(single.UnitOf(1), 0x1f600u);
+  EXPECT_EQ(single.UnitOf(3), 0x1f642u);
+}
+
 TEST(CharacterTypes, TheUnitsUsersSee) {
   EXPECT_EQ(grouping::Grouped<wchar_t>(1234567), L"1,234,567");
   EXPECT_EQ(grouping::Fixed<char16_t>(-1234.5, 2, grouping::kFrench),

@@ -3,12 +3,13 @@
 // UTF-16 (char16_t, and wchar_t where it has 16 bits, as on Windows) or
 // UTF-32 (char32_t, and wchar_t elsewhere).
 //
-// The text is the one the char forms write, made by them on the stack and
-// then widened: a text of ASCII characters (digits, '-', a one-byte
-// separator and point) unit for unit, a wider separator or point as its one
-// or two code units. A UTF-8 character becomes fewer code units of any wider
-// type than it has bytes, so the Max*Length sizes, which count chars, are
-// enough units for every type.
+// The text is the one the char forms write. The common integers and short
+// decimals are written as units straight away (detail/unit_texts.hpp); any
+// other text is made by the char forms on the stack and then widened: a text
+// of ASCII characters (digits, '-', a one-byte separator and point) unit for
+// unit, a wider separator or point as its one or two code units. A UTF-8
+// character becomes fewer code units of any wider type than it has bytes, so
+// the Max*Length sizes, which count chars, are enough units for every type.
 //
 // The buffer forms allocate nothing unless the text is longer than
 // kStackText bytes (thousands of decimals, a long double beyond 1e800);
@@ -24,6 +25,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "grouping/detail/unit_texts.hpp"
 #include "grouping/fixed.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/parse.hpp"
@@ -208,6 +210,25 @@ std::basic_string<Char> Widened(const char* begin, const char* end,
       Char{});
   WidenInto(begin, end, text.data(), text.data() + text.size(), style);
   return text;
+}
+
+// Whether the unit writers may write the style's texts: they make ASCII
+// digits and '-'. For a style of digits or a minus of its own the char text
+// is widened.
+GROUPING_ALWAYS_INLINE constexpr bool WritesUnitsDirectly(
+    const Style& style) noexcept {
+  return style.ascii_digits_and_minus();
+}
+
+// A unit writer's text as the result, or nothing where it left the text to
+// the widening.
+template <class Char>
+GROUPING_ALWAYS_INLINE bool TakeUnitText(UnitText<Char> text, Char* last,
+                                         ToCharsResult<Char>& result) noexcept {
+  if (!text.handled) return false;
+  result = text.fits ? ToCharsResult<Char>{text.end, std::errc{}}
+                     : ToCharsResult<Char>{last, std::errc::value_too_large};
+  return true;
 }
 
 // Room for the texts that most calls write, made inline.
@@ -437,6 +458,12 @@ template <class Char, class Integer, detail::EnableIfOtherCharacter<Char> = 0,
 GROUPING_ALWAYS_INLINE ToCharsResult<Char> GroupedToChars(
     Char* first, Char* last, Integer value,
     const Style& style = kEnglish) noexcept {
+  ToCharsResult<Char> result;
+  if (detail::WritesUnitsDirectly(style) &&
+      detail::TakeUnitText(detail::GroupedUnits(first, last, value, style),
+                           last, result)) {
+    return result;
+  }
   char text[detail::kIntegerTextRoom<Integer>];
   const std::to_chars_result written =
       GroupedToChars(text, text + sizeof text, value, style);
@@ -449,6 +476,15 @@ GROUPING_ALWAYS_INLINE ToCharsResult<Char> FixedToChars(
     Char* first, Char* last, Float value, int decimals,
     const Style& style = kEnglish, Rounding rounding = Rounding::kExact) {
   detail::CheckDecimals(decimals);
+#if defined(__SIZEOF_INT128__)
+  ToCharsResult<Char> result;
+  if (detail::WritesUnitsDirectly(style) &&
+      detail::TakeUnitText(detail::FixedUnits(first, last, value, decimals,
+                                              style, rounding),
+                           last, result)) {
+    return result;
+  }
+#endif
   return detail::WriteWidened(first, last, style, [&](char* begin, char* end) {
     return FixedToChars(begin, end, value, decimals, style, rounding);
   });

@@ -394,14 +394,19 @@ struct WideTextWords {
   std::uint64_t words[kWords] = {};
   std::size_t filled = 0;  // bytes put, from the right
 
-  // Puts `size` (at most 8) bytes in front of those put so far.
+  // Puts `size` (at most 8) bytes in front of those put so far. kBounded:
+  // the sizes come from where the compiler does not follow them, and it is
+  // told that no bytes go past the last word (they end there anyway).
+  template <bool kBounded = false>
   GROUPING_ALWAYS_INLINE void Put(std::uint64_t bytes,
                                   std::size_t size) noexcept {
     filled += size;
     const std::size_t at = kBytes - filled;
     const std::size_t shift = 8 * (at % 8);
     words[at / 8] |= bytes << shift;
-    if (shift + 8 * size > 64) words[at / 8 + 1] |= bytes >> (64 - shift);
+    if (shift + 8 * size > 64 && (!kBounded || at / 8 + 1 < kWords)) {
+      words[at / 8 + 1] |= bytes >> (64 - shift);
+    }
   }
 };
 
@@ -419,33 +424,32 @@ GROUPING_ALWAYS_INLINE std::uint64_t CharacterBytes(
   return byte(0) | byte(1) | byte(2) | byte(3);
 }
 
-GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
-                                          std::uint64_t whole,
-                                          std::uint64_t thousandths,
-                                          int decimals,
-                                          const Style& style) noexcept {
-  const std::size_t sep_size = style.separator().size();
-  const std::uint64_t separator = CharacterBytes(style.separator());
-  const std::size_t point_size = style.point().size();
+// The words of WriteWideText: the separator's `sep_size` bytes
+// `separator`, the point's `point_size` bytes `point`, in the pattern.
+// kBounded as for WideTextWords::Put.
+template <bool kBounded = false>
+GROUPING_ALWAYS_INLINE WideTextWords MakeWideTextWords(
+    std::uint64_t whole, std::uint64_t thousandths, int decimals,
+    std::uint64_t separator, std::size_t sep_size, std::uint64_t point,
+    std::size_t point_size, Pattern pattern) noexcept {
   WideTextWords text;
   if (decimals > 0) {
     const std::size_t size = point_size + static_cast<std::size_t>(decimals);
-    const std::uint64_t point = CharacterBytes(style.point());
-    text.Put((point | GroupDigitBytes(static_cast<unsigned>(thousandths), 3)
+    text.Put<kBounded>((point | GroupDigitBytes(static_cast<unsigned>(thousandths), 3)
                           << (8 * point_size)) &
                  ((std::uint64_t{1} << (8 * size)) - 1),
              size);
   }
   // Each quotient straight from `whole`, so that none waits for another.
   const std::uint64_t thousands = whole / 1000;
-  text.Put(GroupDigitBytes(static_cast<unsigned>(whole - thousands * 1000), 3),
+  text.Put<kBounded>(GroupDigitBytes(static_cast<unsigned>(whole - thousands * 1000), 3),
            3);
   const auto put_group = [&](std::uint64_t digits, int size) {
-    text.Put(separator, sep_size);
-    text.Put(GroupDigitBytes(static_cast<unsigned>(digits), size),
+    text.Put<kBounded>(separator, sep_size);
+    text.Put<kBounded>(GroupDigitBytes(static_cast<unsigned>(digits), size),
              static_cast<std::size_t>(size));
   };
-  if (style.pattern() == Pattern::kIndian) {
+  if (pattern == Pattern::kIndian) {
     // Four pairs, then the leftmost digit: two pairs from each four digits
     // in front of the last three.
     const std::uint64_t ten_millions = whole / 10000000;
@@ -467,6 +471,18 @@ GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
     put_group(millions - billions * 1000, 3);
     put_group(billions, 3);
   }
+  return text;
+}
+
+GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
+                                          std::uint64_t whole,
+                                          std::uint64_t thousandths,
+                                          int decimals,
+                                          const Style& style) noexcept {
+  const WideTextWords text = MakeWideTextWords(
+      whole, thousandths, decimals, CharacterBytes(style.separator()),
+      style.separator().size(), CharacterBytes(style.point()),
+      style.point().size(), style.pattern());
   const std::ptrdiff_t length = end - begin;
   const std::size_t longest = text.filled;
   // Room for a word, and for a half at up to three bytes past it.

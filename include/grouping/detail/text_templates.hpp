@@ -360,17 +360,15 @@ template <std::size_t kSeparatorSize, std::size_t kGroups, int kMaxDigits>
 inline constexpr TopDigitsWord<kSeparatorSize, kGroups, kMaxDigits>
     kTopDigitsWords{};
 
-// As WriteGroupedDigitsWithoutBranches, where Pattern::kThousands has no
-// separator held back, or the pattern is kNone (with kSeparatorSize 0): the
-// text is the tail of the ThousandsTemplate.
+// The ThousandsTemplate of `value`, whose text is its last bytes: of
+// kSeparatorSize-byte separators `separator_bytes`, or plain digits with 0.
 template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
-GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
-                                               Unsigned value,
-                                               const char* separator) noexcept {
+GROUPING_ALWAYS_INLINE
+    ThousandsTemplate<kSeparatorSize, ThreeDigitGroups<kMaxDigits>::kCount>
+    MakeThousandsTemplate(Unsigned value,
+                          std::uint32_t separator_bytes) noexcept {
   const ThreeDigitGroups<kMaxDigits> split(value);
   constexpr std::size_t kGroups = ThreeDigitGroups<kMaxDigits>::kCount;
-  const auto separator_bytes =
-      static_cast<std::uint32_t>(SeparatorBytes<kSeparatorSize>(separator));
   ThousandsTemplate<kSeparatorSize, kGroups> text(split.groups,
                                                   separator_bytes);
   using Top = TopDigitsWord<kSeparatorSize, kGroups, kMaxDigits>;
@@ -381,8 +379,29 @@ GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
             .words[Top::TopOf(value)] |
         decltype(text)::template SeparatorsIn<Top::kWord>(separator_bytes);
   }
-  StoreTemplateTail<Top::kLongest, kSeparatorSize == 0>(begin, end,
-                                                        text.words);
+  return text;
+}
+
+// The longest text of a MakeThousandsTemplate.
+template <int kMaxDigits, std::size_t kSeparatorSize>
+inline constexpr std::size_t kLongestThousandsText =
+    TopDigitsWord<kSeparatorSize, ThreeDigitGroups<kMaxDigits>::kCount,
+                  kMaxDigits>::kLongest;
+
+// As WriteGroupedDigitsWithoutBranches, where Pattern::kThousands has no
+// separator held back, or the pattern is kNone (with kSeparatorSize 0): the
+// text is the tail of the ThousandsTemplate.
+template <int kMaxDigits, std::size_t kSeparatorSize, class Unsigned>
+GROUPING_ALWAYS_INLINE void WriteThousandsText(char* begin, char* end,
+                                               Unsigned value,
+                                               const char* separator) noexcept {
+  const auto separator_bytes =
+      static_cast<std::uint32_t>(SeparatorBytes<kSeparatorSize>(separator));
+  StoreTemplateTail<kLongestThousandsText<kMaxDigits, kSeparatorSize>,
+                    kSeparatorSize == 0>(
+      begin, end,
+      MakeThousandsTemplate<kMaxDigits, kSeparatorSize>(value, separator_bytes)
+          .words);
 }
 
 // The template of WriteIndianText for kGroups groups of three (4 or 7), from
@@ -427,6 +446,21 @@ struct IndianTemplate {
   std::uint64_t words[kWords];
 };
 
+// The IndianTemplate of `value` with a one-byte separator, whose text is
+// its last bytes.
+template <int kMaxDigits, class Unsigned>
+GROUPING_ALWAYS_INLINE IndianTemplate<ThreeDigitGroups<kMaxDigits>::kCount>
+MakeIndianTemplate(Unsigned value, std::uint32_t separator_byte) noexcept {
+  const ThreeDigitGroups<kMaxDigits> split(value);
+  return IndianTemplate<ThreeDigitGroups<kMaxDigits>::kCount>(split.groups,
+                                                              separator_byte);
+}
+
+// The longest text of a MakeIndianTemplate.
+template <int kMaxDigits>
+inline constexpr std::size_t kLongestIndianText =
+    kMaxDigits + (kMaxDigits < 4 ? 0 : kMaxDigits / 2 - 1);
+
 // As WriteThousandsText for Pattern::kIndian with a one-byte separator and
 // none held back: Indian groups stand at the same places counted from the
 // right whatever the count of digits, so that every text is the tail of the
@@ -435,13 +469,11 @@ template <int kMaxDigits, class Unsigned>
 GROUPING_ALWAYS_INLINE void WriteIndianText(char* begin, char* end,
                                             Unsigned value,
                                             const char* separator) noexcept {
-  const ThreeDigitGroups<kMaxDigits> split(value);
-  constexpr std::size_t kGroups = ThreeDigitGroups<kMaxDigits>::kCount;
-  const IndianTemplate<kGroups> text(
-      split.groups, static_cast<std::uint32_t>(SeparatorBytes<1>(separator)));
-  constexpr std::size_t kLongest =
-      kMaxDigits + (kMaxDigits < 4 ? 0 : kMaxDigits / 2 - 1);
-  StoreTemplateTail<kLongest, false>(begin, end, text.words);
+  StoreTemplateTail<kLongestIndianText<kMaxDigits>, false>(
+      begin, end,
+      MakeIndianTemplate<kMaxDigits>(
+          value, static_cast<std::uint32_t>(SeparatorBytes<1>(separator)))
+          .words);
 }
 
 }  // namespace detail
