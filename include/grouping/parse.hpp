@@ -574,7 +574,8 @@ std::from_chars_result FromCharsInStyleDigits(const char* first,
 // errc::invalid_argument} when there is no number, a separator follows a
 // leading zero or, strictly, a separator is out of place; {one past the number, errc::result_out_of_range} when the
 // type cannot hold it. `value` is written only on success. Never reads at or
-// past `last`, never reads a locale, never allocates.
+// past `last`, never reads a locale, never allocates (but for a number of
+// more than 128 bytes in a style of digits or a minus of its own).
 namespace detail {
 
 template <class Integer>
