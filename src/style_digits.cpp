@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "grouping/detail/compiler_helpers.hpp"
+
 namespace grouping {
 namespace detail {
 namespace {
@@ -95,30 +97,24 @@ std::uint32_t WordOf(std::string_view bytes) noexcept {
   return word;
 }
 
-bool IsLittleEndian() noexcept {
-  const std::uint32_t one = 1;
-  unsigned char first = 0;
-  std::memcpy(&first, &one, 1);
-  return first == 1;
-}
-
 // Writes digits of `kSize` bytes that differ in their last byte only, each
 // as one store of four bytes: the bytes past a digit are written over by
 // what follows, or lie in the room the caller leaves after the text.
 template <std::size_t kSize>
 struct DigitStores {
+  // Where a digit's last byte lies in its word.
+  static constexpr int kShift = kLittleEndian ? 8 * (kSize - 1) : 8 * (4 - kSize);
+
   explicit DigitStores(const Style& style) noexcept
       : zero(WordOf(style.digits().Utf8(0)) -
-             (static_cast<std::uint32_t>('0')
-              << (IsLittleEndian() ? 8 * (kSize - 1) : 8 * (4 - kSize)))),
-        shift(IsLittleEndian() ? 8 * (kSize - 1) : 8 * (4 - kSize)),
+             (static_cast<std::uint32_t>('0') << kShift)),
         separator(WordOf(style.separator())),
         separator_size(style.separator().size()) {}
 
   char* Digit(char* out, char ascii) const noexcept {
     const std::uint32_t word =
         zero + (static_cast<std::uint32_t>(static_cast<unsigned char>(ascii))
-                << shift);
+                << kShift);
     std::memcpy(out, &word, 4);
     return out + kSize;
   }
@@ -138,12 +134,11 @@ struct DigitStores {
   char* Group(char* out, const char* ascii) const noexcept {
     std::memcpy(out, &separator, 4);
     out += separator_size;
-    for (int i = 0; i < kCount; ++i) out = Digit(out, ascii[i]);
-    return out;
+    for (int i = 0; i < kCount; ++i) Digit(out + i * kSize, ascii[i]);
+    return out + kCount * kSize;
   }
 
   std::uint32_t zero;
-  int shift;
   std::uint32_t separator;
   std::size_t separator_size;
 };
