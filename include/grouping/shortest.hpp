@@ -225,7 +225,9 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
     // shortest, its exact integer where the shortest would end in zeros
     // before the point. Below, the shortest digits have decimals: 2^q < 1
     // puts 10^-1 or less on their last digit.
-    const int decimals = parts.exponent >= 0 ? 0 : -shortest.exponent;
+    // (A choice without a jump: for floats, which are whole from 2^23 on,
+    // it goes either way.)
+    const int decimals = Choose(parts.exponent >= 0, 0, -shortest.exponent);
     if (GROUPING_LIKELY(decimals <= kLongTextDecimals &&
                         FitsGroupsOfThree(whole, digits, separators, style,
                                           kLongTextLimit))) {
