@@ -103,20 +103,26 @@ GROUPING_ALWAYS_INLINE bool ShortThousandthsText(double value,
   const BinaryFloat parts = Decompose(value);
   const int shift = -parts.exponent;  // NaNs and infinities: negative
   if (shift < 10 || shift >= 64) return false;
+  // n = (thousandths + half) >> shift, and `offset` - half the signed
+  // distance from n to thousandths. (A remainder of exactly half rounds up
+  // here, but half is at least 512, beyond the reach, either way.) Whether
+  // n lies above or below is a coin toss on full-precision values, so the
+  // distance is chosen without a jump; the one branch, on whether the value
+  // is short, goes the same way for nearly every value of a set.
   const std::uint64_t thousandths = parts.significand * 1000;
-  const std::uint64_t below = thousandths >> shift;
-  const std::uint64_t remainder = thousandths - (below << shift);
-  const std::uint64_t unit = std::uint64_t{1} << shift;
-  const bool up = remainder > unit / 2;
-  const std::uint64_t n = below + (up ? 1 : 0);
-  const std::uint64_t distance = up ? unit - remainder : remainder;
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const std::uint64_t rounded = thousandths + half;
+  const std::uint64_t n = rounded >> shift;
+  const std::uint64_t offset = rounded - (n << shift);
+  const bool n_below = offset >= half;
+  const std::uint64_t distance =
+      Choose(n_below, offset - half, half - offset);
   const bool lower_closer =
-      !up && parts.significand == std::uint64_t{1} << 52;
+      n_below && parts.significand == std::uint64_t{1} << 52;
   const std::uint64_t reach = lower_closer ? 250 : 500;
-  if (distance > reach ||
-      (distance == reach && (parts.significand & 1) != 0)) {
-    return false;
-  }
+  // Beyond the reach, or at it with an odd significand (round-half-even
+  // reads the end back as the value only when the significand is even).
+  if (distance + (parts.significand & 1) > reach) return false;
   const std::uint64_t whole = n / 1000;
   const std::uint64_t fraction = n - whole * 1000;
   const int digits = DigitCount(whole);
@@ -220,7 +226,9 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
     // shortest, its exact integer where the shortest would end in zeros
     // before the point. Below, the shortest digits have decimals: 2^q < 1
     // puts 10^-1 or less on their last digit.
-    const int decimals = parts.exponent >= 0 ? 0 : -shortest.exponent;
+    // (A choice without a jump: for floats, which are whole from 2^23 on,
+    // it goes either way.)
+    const int decimals = Choose(parts.exponent >= 0, 0, -shortest.exponent);
     if (GROUPING_LIKELY(decimals <= kLongTextDecimals &&
                         FitsGroupsOfThree(whole, digits, separators, style,
                                           kLongTextLimit))) {

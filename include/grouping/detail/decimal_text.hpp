@@ -524,9 +524,12 @@ GROUPING_ALWAYS_INLINE void WriteWideText(char* begin, char* end,
 // units in bytes. In each step the quotients come from one multiplication by
 // a rounded-up reciprocal (10486 / 2^20 for 1/100 below 10^4, 103 / 2^10 for
 // 1/10 below 100; both exact there), small enough that no lane carries into
-// the next; the mask drops what the shift brings in from the next lane.
+// the next; the mask drops what the shift brings in from the next lane. The
+// halves themselves likewise (109951163 / 2^40 for 1/10^4 below 10^8, off by
+// less than 2.1e-5 there), in one multiplication where a division by a
+// constant of unknown range takes a 128-bit product.
 GROUPING_ALWAYS_INLINE std::uint64_t EightDigits(std::uint64_t value) noexcept {
-  const std::uint64_t high = value / 10000;
+  const std::uint64_t high = (value * 109951163) >> 40;
   const std::uint64_t fours = high | (value - high * 10000) << 32;
   const std::uint64_t hundreds = (fours * 10486 >> 20) & 0x0000007f0000007f;
   const std::uint64_t twos = hundreds | (fours - hundreds * 100) << 16;
@@ -671,8 +674,10 @@ class UntrimmedFractionText {
     const std::uint64_t low12 = whole - top * 1000000000000u;
     const std::uint64_t high = low12 / 1000000;
     const std::uint64_t low = low12 - high * 1000000;
-    const std::uint64_t group3 = high / 1000;
-    const std::uint64_t group1 = low / 1000;
+    // Both below 10^6, where 1099511628 / 2^40 is 1/1000 near enough (off
+    // by less than 2.1e-7) for the quotient: one multiplication each.
+    const std::uint64_t group3 = (high * 1099511628) >> 40;
+    const std::uint64_t group1 = (low * 1099511628) >> 40;
     const auto separator = static_cast<unsigned char>(style.separator()[0]);
     const std::uint64_t separators = separator * std::uint64_t{0x100000001};
     const std::uint64_t head =
@@ -689,8 +694,10 @@ class UntrimmedFractionText {
     std::memcpy(point - 16, &middle_groups, 8);
     std::memcpy(point - 8, &last_groups, 8);
     *point = style.point()[0];
+    // (digits >= 1: as unsigned, the division by 3 is one multiplication.)
     const auto integer_length =
-        static_cast<std::size_t>(digits + (digits - 1) / 3);
+        static_cast<std::size_t>(digits) +
+        static_cast<unsigned>(digits - 1) / 3u;
     char* const start = point - integer_length;
     start[-1] = '-';
     begin = start - (negative ? 1 : 0);

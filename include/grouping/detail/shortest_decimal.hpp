@@ -167,22 +167,27 @@ ShortestUntrimmed(typename Format::Bits bits) noexcept {
       Format::ScaledRoundToOdd(-k, (cb - 2 + lower_closer) << shift);
   const std::uint64_t vbr = Format::ScaledRoundToOdd(-k, (cb + 2) << shift);
   const std::uint64_t open = c & 1;
+  // 4n is inside exactly when lowest <= 4n <= highest.
+  const std::uint64_t lowest = vbl + open;
+  const std::uint64_t highest = vbr - open;
 
   const std::uint64_t s = vb >> 2;
   const std::uint64_t down = s / 10 * 10;
-  const std::uint64_t up = down + 10;
-  const bool down_inside = vbl + open <= down << 2;
-  const bool up_inside = (up << 2) + open <= vbr;
-  const bool take_ten = (s >= 10) & (down_inside != up_inside);
-  const std::uint64_t t = s + 1;
-  const bool s_inside = vbl + open <= s << 2;
-  const bool t_inside = (t << 2) + open <= vbr;
-  const std::uint64_t midpoint = (s << 2) + 2;
-  const bool s_nearer = (vb < midpoint) | ((vb == midpoint) & ((s & 1) == 0));
+  const bool down_inside = lowest <= down << 2;
+  const bool up_inside = (down << 2) + 40 <= highest;
+  // Never both: R is narrower than 10 units.
+  const bool take_ten = (s >= 10) & (down_inside | up_inside);
+  const bool s_inside = lowest <= s << 2;
+  const bool t_inside = (s << 2) + 4 <= highest;
+  // vb - 4s = vb & 3: s is the nearer below 2, and at 2 (an exact tie)
+  // when it is even, so for vb & 7 (which holds s's lowest bit too) of
+  // 0, 1, 2, 4 and 5: the bits of 0x37.
+  const bool s_nearer = ((0x37u >> (vb & 7)) & 1) != 0;
   // The one inside if only one is, else the nearer.
   const bool take_s = (s_inside & !t_inside) | ((s_inside == t_inside) & s_nearer);
-  const std::uint64_t nearest = Pick(take_s, s, t);
-  return {Pick(take_ten, Pick(down_inside, down, up), nearest), k};
+  const std::uint64_t nearest = s + (take_s ? 0 : 1);
+  const std::uint64_t ten = down + (down_inside ? 0 : 10);
+  return {Pick(take_ten, ten, nearest), k};
 }
 
 template <class Format>
