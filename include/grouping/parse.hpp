@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "grouping/detail/decimal_text.hpp"
+#include "grouping/detail/swar_digits.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/style.hpp"
 
@@ -501,9 +502,25 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
   if (!IsAsciiDigit(*text))
     return ReadSpecial(first, text, last, negative, value);
   IntegerDigits<std::uint64_t> scan;
-  const bool as_thousands =
-      ReadsAsThousands(style, leniency) &&
-      ScanThousands(text, last, style.separator()[0], scan);
+  bool as_thousands = false;
+  if (ReadsAsThousands(style, leniency)) {
+    const GroupedWindow window =
+        ScanGroupedWindow(text, last, style.separator()[0]);
+    if (window.end != kDigitWindow) {
+      if (window.as_grouped) {
+        if (window.separators != 0 && *text == '0') {
+          return {first, std::errc::invalid_argument};
+        }
+        scan.end = text + window.end;
+        scan.digits = window.end - window.separators;
+        scan.separators = window.separators;
+        scan.value = window.value;
+        as_thousands = true;
+      } else if (leniency == Leniency::kStrict) {
+        return {first, std::errc::invalid_argument};
+      }
+    }
+  }
   if (!as_thousands) {
     scan = ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
   }
@@ -521,10 +538,11 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
     const char* const fraction = scan.end + point.size();
     const char* end = fraction;
     std::uint64_t mantissa = scan.value;
-    for (; end != last; ++end) {
-      const unsigned digit = static_cast<unsigned char>(*end) - unsigned{'0'};
-      if (digit > 9) break;
-      mantissa = mantissa * 10 + digit;
+    for (;;) {
+      const DigitRun run = ScanEightDigits(end, last);
+      mantissa = mantissa * kPowersOf10[run.count] + run.value;
+      end += run.count;
+      if (run.count != 8 || end == last || !IsAsciiDigit(*end)) break;
     }
     number.fraction = fraction;
     number.end = end;
@@ -571,6 +589,28 @@ std::from_chars_result ReadLongInteger(const char* first, const char* last,
                                        Integer& value, const Style& style,
                                        Leniency leniency) noexcept;
 
+// A number of `magnitude` (beyond the accumulator when `overflow`) that
+// ends at `end`, into `value` when the type holds it.
+template <class Integer, class Accumulator>
+GROUPING_ALWAYS_INLINE std::from_chars_result StoreMagnitude(
+    Accumulator magnitude, bool overflow, bool negative, const char* end,
+    Integer& value) noexcept {
+  using Traits = IntegerTraits<Integer>;
+  using Unsigned = typename Traits::Unsigned;
+  const auto largest = static_cast<Unsigned>(~Unsigned{0});
+  const Accumulator limit =
+      Traits::kSigned
+          ? static_cast<Accumulator>(largest / 2) + (negative ? 1u : 0u)
+          : static_cast<Accumulator>(largest);
+  if (overflow || magnitude > limit) {
+    return {end, std::errc::result_out_of_range};
+  }
+  const auto bits = static_cast<Unsigned>(magnitude);
+  value =
+      static_cast<Integer>(negative ? static_cast<Unsigned>(0u - bits) : bits);
+  return {end, std::errc{}};
+}
+
 // kLong: the text has more digits than the accumulator holds exactly, and
 // perhaps 64 or more. Otherwise such a text is passed on to ReadLongInteger,
 // so that the common path keeps no state across a call.
@@ -594,6 +634,26 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
   }
   if (text == last || !IsAsciiDigit(*text)) {
     return {first, std::errc::invalid_argument};
+  }
+  if constexpr (!kLong && sizeof(Accumulator) == 8) {
+    // The commonest style in one look at the bytes; what it cannot settle
+    // (a longer text, or lenient separators elsewhere) goes on below.
+    if (ReadsAsThousands(style, leniency)) {
+      const GroupedWindow window =
+          ScanGroupedWindow(text, last, style.separator()[0]);
+      if (window.end != kDigitWindow) {
+        if (window.as_grouped) {
+          if (window.separators != 0 && *text == '0') {
+            return {first, std::errc::invalid_argument};
+          }
+          return StoreMagnitude<Integer>(window.value, window.overflow,
+                                         negative, text + window.end, value);
+        }
+        if (leniency == Leniency::kStrict) {
+          return {first, std::errc::invalid_argument};
+        }
+      }
+    }
   }
   IntegerDigits<Accumulator> scan;
   const bool as_thousands =
@@ -632,16 +692,7 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
              !ExactMagnitude(text, scan.end, magnitude)) {
     return {scan.end, std::errc::result_out_of_range};
   }
-  const auto largest = static_cast<Unsigned>(~Unsigned{0});
-  const Accumulator limit =
-      Traits::kSigned
-          ? static_cast<Accumulator>(largest / 2) + (negative ? 1u : 0u)
-          : static_cast<Accumulator>(largest);
-  if (magnitude > limit) return {scan.end, std::errc::result_out_of_range};
-  const auto bits = static_cast<Unsigned>(magnitude);
-  value =
-      static_cast<Integer>(negative ? static_cast<Unsigned>(0u - bits) : bits);
-  return {scan.end, std::errc{}};
+  return StoreMagnitude<Integer>(magnitude, false, negative, scan.end, value);
 }
 
 template <class Integer>
