@@ -224,18 +224,13 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
     const char* text, const char* last, char separator,
     IntegerDigits<Accumulator>& scan) noexcept {
   const char* const begin = text;
-  Accumulator value = static_cast<unsigned char>(*text++) - unsigned{'0'};
-  // Written out: GCC at -O2 keeps a two-step loop's counter.
-  if (text != last && IsAsciiDigit(*text)) {
-    value = static_cast<Accumulator>(
-        value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
-    if (text != last && IsAsciiDigit(*text)) {
-      value = static_cast<Accumulator>(
-          value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
-    }
-  }
+  // The first 1 to 3 digits without a branch on their count, which is a coin
+  // toss on a column of numbers: 4 means four digits or more.
+  const LeadingDigits lead = ScanLeadingDigits(text, last);
+  Accumulator value = lead.value;
+  text += lead.count;
   std::size_t separators = 0;
-  if (text != last && IsAsciiDigit(*text)) {
+  if (lead.count == 4) {
     // Four digits or more: a number without separators, or one for the
     // general scan if a separator follows.
     for (; text != last; ++text) {
@@ -245,6 +240,7 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
     }
   } else {
     const auto byte = static_cast<unsigned char>(separator);
+    const char* const groups = text;
     while (last - text >= 4) {
       const std::uint32_t word = LoadLittleEndian(text);
       // Zero for the separator and three digits; the digit bytes' high
@@ -256,11 +252,11 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
       if (wrong != 0) break;
       const unsigned group = ThreeDigits(word >> 8);
       value = static_cast<Accumulator>(value * 1000 + group);
-      ++separators;
       text += 4;
     }
+    separators = static_cast<std::size_t>(text - groups) / 4;
     // Not behind a leading zero: the general scan refuses it.
-    if (separators != 0 && *begin == '0') return false;
+    if ((*begin == '0') & (separators != 0)) return false;
   }
   // A digit, or a separator and a digit, would go on with the number in
   // another shape: a group too long or too short.
@@ -502,25 +498,9 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
   if (!IsAsciiDigit(*text))
     return ReadSpecial(first, text, last, negative, value);
   IntegerDigits<std::uint64_t> scan;
-  bool as_thousands = false;
-  if (ReadsAsThousands(style, leniency)) {
-    const GroupedWindow window =
-        ScanGroupedWindow(text, last, style.separator()[0]);
-    if (window.end != kDigitWindow) {
-      if (window.as_grouped) {
-        if (window.separators != 0 && *text == '0') {
-          return {first, std::errc::invalid_argument};
-        }
-        scan.end = text + window.end;
-        scan.digits = window.end - window.separators;
-        scan.separators = window.separators;
-        scan.value = window.value;
-        as_thousands = true;
-      } else if (leniency == Leniency::kStrict) {
-        return {first, std::errc::invalid_argument};
-      }
-    }
-  }
+  const bool as_thousands =
+      ReadsAsThousands(style, leniency) &&
+      ScanThousands(text, last, style.separator()[0], scan);
   if (!as_thousands) {
     scan = ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
   }
@@ -538,11 +518,10 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
     const char* const fraction = scan.end + point.size();
     const char* end = fraction;
     std::uint64_t mantissa = scan.value;
-    for (;;) {
-      const DigitRun run = ScanEightDigits(end, last);
-      mantissa = mantissa * kPowersOf10[run.count] + run.value;
-      end += run.count;
-      if (run.count != 8 || end == last || !IsAsciiDigit(*end)) break;
+    for (; end != last; ++end) {
+      const unsigned digit = static_cast<unsigned char>(*end) - unsigned{'0'};
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
     }
     number.fraction = fraction;
     number.end = end;
@@ -589,28 +568,6 @@ std::from_chars_result ReadLongInteger(const char* first, const char* last,
                                        Integer& value, const Style& style,
                                        Leniency leniency) noexcept;
 
-// A number of `magnitude` (beyond the accumulator when `overflow`) that
-// ends at `end`, into `value` when the type holds it.
-template <class Integer, class Accumulator>
-GROUPING_ALWAYS_INLINE std::from_chars_result StoreMagnitude(
-    Accumulator magnitude, bool overflow, bool negative, const char* end,
-    Integer& value) noexcept {
-  using Traits = IntegerTraits<Integer>;
-  using Unsigned = typename Traits::Unsigned;
-  const auto largest = static_cast<Unsigned>(~Unsigned{0});
-  const Accumulator limit =
-      Traits::kSigned
-          ? static_cast<Accumulator>(largest / 2) + (negative ? 1u : 0u)
-          : static_cast<Accumulator>(largest);
-  if (overflow || magnitude > limit) {
-    return {end, std::errc::result_out_of_range};
-  }
-  const auto bits = static_cast<Unsigned>(magnitude);
-  value =
-      static_cast<Integer>(negative ? static_cast<Unsigned>(0u - bits) : bits);
-  return {end, std::errc{}};
-}
-
 // kLong: the text has more digits than the accumulator holds exactly, and
 // perhaps 64 or more. Otherwise such a text is passed on to ReadLongInteger,
 // so that the common path keeps no state across a call.
@@ -634,26 +591,6 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
   }
   if (text == last || !IsAsciiDigit(*text)) {
     return {first, std::errc::invalid_argument};
-  }
-  if constexpr (!kLong && sizeof(Accumulator) == 8) {
-    // The commonest style in one look at the bytes; what it cannot settle
-    // (a longer text, or lenient separators elsewhere) goes on below.
-    if (ReadsAsThousands(style, leniency)) {
-      const GroupedWindow window =
-          ScanGroupedWindow(text, last, style.separator()[0]);
-      if (window.end != kDigitWindow) {
-        if (window.as_grouped) {
-          if (window.separators != 0 && *text == '0') {
-            return {first, std::errc::invalid_argument};
-          }
-          return StoreMagnitude<Integer>(window.value, window.overflow,
-                                         negative, text + window.end, value);
-        }
-        if (leniency == Leniency::kStrict) {
-          return {first, std::errc::invalid_argument};
-        }
-      }
-    }
   }
   IntegerDigits<Accumulator> scan;
   const bool as_thousands =
@@ -692,7 +629,16 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
              !ExactMagnitude(text, scan.end, magnitude)) {
     return {scan.end, std::errc::result_out_of_range};
   }
-  return StoreMagnitude<Integer>(magnitude, false, negative, scan.end, value);
+  const auto largest = static_cast<Unsigned>(~Unsigned{0});
+  const Accumulator limit =
+      Traits::kSigned
+          ? static_cast<Accumulator>(largest / 2) + (negative ? 1u : 0u)
+          : static_cast<Accumulator>(largest);
+  if (magnitude > limit) return {scan.end, std::errc::result_out_of_range};
+  const auto bits = static_cast<Unsigned>(magnitude);
+  value =
+      static_cast<Integer>(negative ? static_cast<Unsigned>(0u - bits) : bits);
+  return {scan.end, std::errc{}};
 }
 
 template <class Integer>
