@@ -62,8 +62,8 @@ struct LeadingDigits {
   std::uint32_t value;
 };
 
-GROUPING_ALWAYS_INLINE LeadingDigits ScanLeadingDigits(
-    const char* text, const char* last) noexcept {
+GROUPING_ALWAYS_INLINE LeadingDigits
+ScanLeadingDigits(const char* text, const char* last) noexcept {
   const std::uint32_t word = LoadFourBounded(text, last);
   const std::uint32_t others = ~DigitBytes(word) & 0x80808080u;
   // A bit past the fourth byte, so that four digits count 4.
