@@ -575,8 +575,9 @@ TEST(Reading, NeverReadsAtOrPastLast) {
 }
 
 // The commonest style (one-byte separator, groups of three) is read by its
-// own path: its first 1 to 3 digits from one bounded load, then a group per
-// load. The general reader, which reads long texts, is its oracle here.
+// own path: its first 1 to 3 digits, then a group of the separator and three
+// digits per 4-byte load. The general reader, which reads long texts, is its
+// oracle here.
 template <class Integer>
 Read<Integer> GeneralReadingOf(std::string_view text, const Style& style,
                                Leniency leniency) {

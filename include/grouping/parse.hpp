@@ -21,7 +21,6 @@
 #include <type_traits>
 
 #include "grouping/detail/decimal_text.hpp"
-#include "grouping/detail/swar_digits.hpp"
 #include "grouping/integer.hpp"
 #include "grouping/style.hpp"
 
@@ -224,13 +223,18 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
     const char* text, const char* last, char separator,
     IntegerDigits<Accumulator>& scan) noexcept {
   const char* const begin = text;
-  // The first 1 to 3 digits without a branch on their count, which is a coin
-  // toss on a column of numbers: 4 means four digits or more.
-  const LeadingDigits lead = ScanLeadingDigits(text, last);
-  Accumulator value = lead.value;
-  text += lead.count;
+  Accumulator value = static_cast<unsigned char>(*text++) - unsigned{'0'};
+  // Written out: GCC at -O2 keeps a two-step loop's counter.
+  if (text != last && IsAsciiDigit(*text)) {
+    value = static_cast<Accumulator>(
+        value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
+    if (text != last && IsAsciiDigit(*text)) {
+      value = static_cast<Accumulator>(
+          value * 10 + (static_cast<unsigned char>(*text++) - unsigned{'0'}));
+    }
+  }
   std::size_t separators = 0;
-  if (lead.count == 4) {
+  if (text != last && IsAsciiDigit(*text)) {
     // Four digits or more: a number without separators, or one for the
     // general scan if a separator follows.
     for (; text != last; ++text) {
@@ -240,7 +244,6 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
     }
   } else {
     const auto byte = static_cast<unsigned char>(separator);
-    const char* const groups = text;
     while (last - text >= 4) {
       const std::uint32_t word = LoadLittleEndian(text);
       // Zero for the separator and three digits; the digit bytes' high
@@ -252,11 +255,11 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
       if (wrong != 0) break;
       const unsigned group = ThreeDigits(word >> 8);
       value = static_cast<Accumulator>(value * 1000 + group);
+      ++separators;
       text += 4;
     }
-    separators = static_cast<std::size_t>(text - groups) / 4;
     // Not behind a leading zero: the general scan refuses it.
-    if ((*begin == '0') & (separators != 0)) return false;
+    if (separators != 0 && *begin == '0') return false;
   }
   // A digit, or a separator and a digit, would go on with the number in
   // another shape: a group too long or too short.
