@@ -295,6 +295,7 @@ struct Registration {
     // Made first, so that they outlive this.
     Runs();
     Targets();
+    bench::ReadingRatiosPath();
     RegisterRefusals(refused);
     Tables().push_back({"std::uint64_t", {}, {}});
     Table& integer_table = Tables().back();
