@@ -808,6 +808,7 @@ std::string TakeRatiosPath(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   const std::string ratios_path = TakeRatiosPath(argc, argv);
+  bench::ReadingRatiosPath() = ratios_path;
   if (const char* values = std::getenv("GROUPING_BENCH_VALUES")) {
     kValues = std::max<std::size_t>(1, std::strtoull(values, nullptr, 10));
   }

@@ -23,6 +23,13 @@ namespace bench {
 
 inline constexpr std::size_t kBufferSize = 128;
 
+// Where the reading rows add theirs to the table of ratios (--ratios_file),
+// once the program's own targets are written there; empty: nowhere.
+inline std::string& ReadingRatiosPath() {
+  static std::string path;
+  return path;
+}
+
 enum class Role {
   kOurs,
   kFloor,  // what a ratio is taken against

@@ -22,11 +22,18 @@
 #include <vector>
 
 #include "grouping/grouping.hpp"
+#include "harness.hpp"
 
 namespace {
 
-constexpr std::size_t kValues = 4096;
-constexpr double kTarget = 1.25;
+// Texts per set: as many as the writers' rows, so that no branch predictor
+// learns the set; GROUPING_BENCH_VALUES=N sets another count, as for them.
+std::size_t ValueCount() {
+  const char* const count = std::getenv("GROUPING_BENCH_VALUES");
+  if (count == nullptr) return std::size_t{1} << 16;
+  return std::max<std::size_t>(1, std::strtoull(count, nullptr, 10));
+}
+const std::size_t kValues = ValueCount();
 
 // Texts one after the other in one buffer, as a file or a column holds them.
 struct Texts {
@@ -143,6 +150,25 @@ ValueSet<double> MoneySet() {
   return set;
 }
 
+// Six decimals: magnitudes spread evenly over the decades from 1 to 1e9,
+// half of them negative, as FixedToChars(x, 6) writes them.
+ValueSet<double> SixDecimalsSet() {
+  std::mt19937_64 rng(92);
+  ValueSet<double> set{"6 decimals, 1 to 1e9", {}, {}, {}};
+  std::uniform_real_distribution<double> exponent(0, 9);
+  for (std::size_t i = 0; i < kValues; ++i) {
+    const double magnitude = std::pow(10.0, exponent(rng));
+    const std::string plain = grouping::Fixed(
+        (rng() & 1) != 0 ? -magnitude : magnitude, 6, grouping::kPlain);
+    double value = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    set.values.push_back(value);
+    set.plain.Add(plain);
+    set.grouped.Add(grouping::Fixed(value, 6));
+  }
+  return set;
+}
+
 struct Contender {
   std::string name;
   bool floor;
@@ -157,6 +183,13 @@ struct Table {
 std::vector<Table>& Tables() {
   static std::vector<Table> tables;
   return tables;
+}
+
+// The most a row may take of its floor's time, by benchmark name; rows
+// without one are shown only.
+std::map<std::string, double>& Targets() {
+  static std::map<std::string, double> targets;
+  return targets;
 }
 
 std::string Name(const Table& table, const std::string& set,
@@ -229,8 +262,8 @@ void RegisterRefusals(const std::vector<std::string>& texts) {
             }
           }
           const double seconds = ThreadSeconds() - start;
-          const auto bytes = state.iterations() *
-                             static_cast<std::int64_t>(text.size());
+          const auto bytes =
+              state.iterations() * static_cast<std::int64_t>(text.size());
           state.SetBytesProcessed(bytes);
           Runs()[name].push_back({static_cast<std::int64_t>(state.iterations()),
                                   1e9 * seconds / static_cast<double>(bytes)});
@@ -248,65 +281,82 @@ std::vector<std::string> RefusedTexts() {
   return texts;
 }
 
+bool ReadWhole(std::from_chars_result result, const char* last) {
+  return result.ec == std::errc{} && result.ptr == last;
+}
+
 struct Registration {
   std::vector<ValueSet<std::uint64_t>> integers = IntegerSets();
   ValueSet<double> money = MoneySet();
+  ValueSet<double> six_decimals = SixDecimalsSet();
   std::vector<std::string> refused = RefusedTexts();
 
   Registration() {
     // Made first, so that they outlive this.
     Runs();
+    Targets();
+    bench::ReadingRatiosPath();
     RegisterRefusals(refused);
     Tables().push_back({"std::uint64_t", {}, {}});
     Table& integer_table = Tables().back();
+    const Contender strict{"grouping::FromChars, grouped", false};
+    const Contender lenient{"grouping::FromChars, grouped, lenient", false};
     for (const auto& set : integers) {
-      Add(integer_table, set, {"grouping::FromChars, grouped", false}, false,
+      Add(integer_table, set, strict, false,
           [](const char* first, const char* last, std::uint64_t& value) {
-            const auto result = grouping::FromChars(first, last, value);
-            return result.ec == std::errc{} && result.ptr == last;
+            return ReadWhole(grouping::FromChars(first, last, value), last);
           });
-      Add(integer_table, set, {"grouping::FromChars, grouped, lenient", false},
-          false, [](const char* first, const char* last, std::uint64_t& value) {
-            const auto result =
+      Add(integer_table, set, lenient, false,
+          [](const char* first, const char* last, std::uint64_t& value) {
+            return ReadWhole(
                 grouping::FromChars(first, last, value, grouping::kEnglish,
-                                    grouping::Leniency::kLenient);
-            return result.ec == std::errc{} && result.ptr == last;
+                                    grouping::Leniency::kLenient),
+                last);
           });
       // The same reader where there are no separators: what they cost.
       Add(integer_table, set, {"grouping::FromChars, plain", false}, true,
           [](const char* first, const char* last, std::uint64_t& value) {
-            const auto result = grouping::FromChars(first, last, value);
-            return result.ec == std::errc{} && result.ptr == last;
+            return ReadWhole(grouping::FromChars(first, last, value), last);
           });
       Add(integer_table, set, {"std::from_chars, plain", true}, true,
           [](const char* first, const char* last, std::uint64_t& value) {
-            const auto result = std::from_chars(first, last, value);
-            return result.ec == std::errc{} && result.ptr == last;
+            return ReadWhole(std::from_chars(first, last, value), last);
           });
     }
+    const std::string& every = integers[0].name;
+    Targets()[Name(integer_table, every, strict.name)] = 1.00;
+    Targets()[Name(integer_table, every, lenient.name)] = 1.10;
+    Targets()[Name(integer_table, integers[1].name, strict.name)] = 1.25;
     Tables().push_back({"double", {}, {}});
     Table& double_table = Tables().back();
-    Add(double_table, money, {"grouping::FromChars, grouped", false}, false,
-        [](const char* first, const char* last, double& value) {
-          const auto result = grouping::FromChars(first, last, value);
-          return result.ec == std::errc{} && result.ptr == last;
-        });
+    for (const ValueSet<double>* set : {&money, &six_decimals}) {
+      Add(double_table, *set, strict, false,
+          [](const char* first, const char* last, double& value) {
+            return ReadWhole(grouping::FromChars(first, last, value), last);
+          });
 #if defined(__cpp_lib_to_chars)
-    Add(double_table, money, {"std::from_chars, plain", true}, true,
-        [](const char* first, const char* last, double& value) {
-          const auto result = std::from_chars(first, last, value);
-          return result.ec == std::errc{} && result.ptr == last;
-        });
+      Add(double_table, *set, {"std::from_chars, plain", true}, true,
+          [](const char* first, const char* last, double& value) {
+            return ReadWhole(std::from_chars(first, last, value), last);
+          });
 #endif
+    }
+    Targets()[Name(double_table, money.name, strict.name)] = 1.25;
+    Targets()[Name(double_table, six_decimals.name, strict.name)] = 0.85;
   }
 
-  // After the program's other tables.
+  // After the program's other tables; the rows with a target are also added
+  // to run_all_builds.sh's table of ratios.
   ~Registration() {
     if (Runs().empty()) return;
     bool all_met = true;
+    const std::string& ratios_path = bench::ReadingRatiosPath();
+    std::FILE* ratios =
+        ratios_path.empty() ? nullptr : std::fopen(ratios_path.c_str(), "a");
     std::printf(
-        "\nreading numbers back, ns per value (median of the "
-        "repetitions), against std::from_chars on the plain text\n");
+        "\nreading numbers back, %zu texts a set, ns per value (median of the "
+        "repetitions), against std::from_chars on the plain text\n",
+        kValues);
     for (const Table& table : Tables()) {
       for (const std::string& set : table.sets) {
         std::string floor;
@@ -315,21 +365,32 @@ struct Registration {
         }
         const double floor_ns = Median(Name(table, set, floor));
         for (const Contender& contender : table.contenders) {
-          const double ns = Median(Name(table, set, contender.name));
+          const std::string name = Name(table, set, contender.name);
+          const double ns = Median(name);
           if (ns < 0) continue;
           const double ratio = floor_ns > 0 ? ns / floor_ns : -1;
-          const bool target = contender.name == "grouping::FromChars, grouped";
-          std::printf("%-14s %-20s %-40s %7.1f %6.2f", table.title.c_str(),
+          std::printf("%-14s %-22s %-40s %7.1f %6.2f", table.title.c_str(),
                       set.c_str(), contender.name.c_str(), ns, ratio);
-          if (target && ratio > 0) {
-            const bool met = ratio <= kTarget;
+          const auto target = Targets().find(name);
+          if (target != Targets().end() && ratio > 0) {
+            const bool met = ratio <= target->second;
             all_met &= met;
-            std::printf("  <= %.2f %s", kTarget, met ? "met" : "MISSED");
+            std::printf("  <= %.2f %s", target->second, met ? "met" : "MISSED");
+            if (ratios != nullptr) {
+              std::fprintf(
+                  ratios,
+                  "FromChars(%s), %s / from_chars, "
+                  "plain\t%s\t1\t%.2f\t%.2f\t%.3f\t%.2f\n",
+                  table.title.c_str(),
+                  contender.name.substr(contender.name.find(", ") + 2).c_str(),
+                  set.c_str(), ns, floor_ns, ratio, target->second);
+            }
           }
           std::printf("\n");
         }
       }
     }
+    if (ratios != nullptr) std::fclose(ratios);
     std::printf(
         "\nParse's refusal of a misplaced separator, ns per byte of the text "
         "(median), against the shortest text's\n");
@@ -340,9 +401,11 @@ struct Registration {
       const double growth = ns / shortest;
       const bool met = growth <= kMostGrowthPerByte;
       all_met &= met;
-      std::printf("%-14s %9zu bytes %8.2f ns/byte %10.3f ms %6.2f  <= %.2f %s\n",
-                  "refusal", text.size(), ns, ns * 1e-6 * static_cast<double>(text.size()),
-                  growth, kMostGrowthPerByte, met ? "met" : "MISSED");
+      std::printf(
+          "%-14s %9zu bytes %8.2f ns/byte %10.3f ms %6.2f  <= %.2f %s\n",
+          "refusal", text.size(), ns,
+          ns * 1e-6 * static_cast<double>(text.size()), growth,
+          kMostGrowthPerByte, met ? "met" : "MISSED");
     }
     std::printf("%s\n", all_met ? "every reading target met"
                                 : "some reading targets missed");

@@ -574,6 +574,145 @@ TEST(Reading, NeverReadsAtOrPastLast) {
   EXPECT_EQ(ReadOf<int>("1,", grouping::kEnglish, Leniency::kStrict).used, 1u);
 }
 
+// The commonest style (one-byte separator, groups of three) is read by its
+// own path: its first 1 to 3 digits, then a group of the separator and three
+// digits per 4-byte load. The general reader, which reads long texts, is its
+// oracle here.
+template <class Integer>
+Read<Integer> GeneralReadingOf(std::string_view text, const Style& style,
+                               Leniency leniency) {
+  const ExactBuffer buffer(text);
+  Integer value = Integer(77);
+  const auto result = grouping::detail::ReadLongInteger(
+      buffer.begin(), buffer.end(), value, style, leniency);
+  return {result.ec, static_cast<std::size_t>(result.ptr - buffer.begin()),
+          value};
+}
+
+template <class Integer>
+void ExpectAsTheGeneralReader(const std::string& text, const Style& style) {
+  for (const Leniency leniency : {Leniency::kStrict, Leniency::kLenient}) {
+    const auto read = ReadOf<Integer>(text, style, leniency);
+    const auto expected = GeneralReadingOf<Integer>(text, style, leniency);
+    ASSERT_EQ(read.ec, expected.ec) << text;
+    ASSERT_EQ(read.used, expected.used) << text;
+    ASSERT_EQ(read.value, expected.value) << text;
+  }
+}
+
+const Style kApostrophe{'\'', '.'};
+
+// Every digit count from 1 to 20, and the ends of the 64-bit types.
+std::vector<std::string> EveryDigitCount() {
+  std::vector<std::string> plain;
+  std::mt19937_64 rng(7);
+  std::uint64_t low = 1;
+  for (int digits = 1; digits <= 20; ++digits) {
+    const std::uint64_t high =
+        digits == 20 ? std::numeric_limits<std::uint64_t>::max() : low * 10 - 1;
+    for (const std::uint64_t value :
+         {digits == 1 ? 0 : low, high,
+          std::uniform_int_distribution<std::uint64_t>(low, high)(rng)}) {
+      plain.push_back(std::to_string(value));
+    }
+    if (digits < 20) low *= 10;
+  }
+  for (const char* edge :
+       {"18446744073709551615", "18446744073709551616", "99999999999999999999",
+        "100000000000000000000", "9223372036854775807", "9223372036854775808",
+        "-9223372036854775808", "-9223372036854775809"}) {
+    plain.push_back(edge);
+  }
+  return plain;
+}
+
+TEST(Reading, CommonestStyleAtEveryDigitCountAndTheLimits) {
+  for (const std::string& plain : EveryDigitCount()) {
+    for (const Style* style : {&grouping::kEnglish, &kApostrophe}) {
+      const std::string grouped = InStyle(plain, *style);
+      for (const std::string& text : {grouped, plain}) {
+        ExpectAsTheGeneralReader<std::uint64_t>(text, *style);
+        ExpectAsTheGeneralReader<std::int64_t>(text, *style);
+        ExpectAsTheGeneralReader<std::uint32_t>(text, *style);
+        ExpectAsTheGeneralReader<std::int16_t>(text, *style);
+      }
+      // What std::from_chars reads from the plain digits, in range or not.
+      std::uint64_t expected = 0;
+      const auto standard =
+          std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+      const auto read =
+          ReadOf<std::uint64_t>(grouped, *style, Leniency::kStrict);
+      ASSERT_EQ(read.ec, standard.ec) << grouped;
+      ASSERT_EQ(read.used, plain[0] == '-' ? 0 : grouped.size()) << grouped;
+      if (standard.ec == std::errc{}) {
+        ASSERT_EQ(read.value, expected);
+      }
+    }
+  }
+  // One beyond each limit, taken whole.
+  EXPECT_EQ(ReadOf<std::uint64_t>("18,446,744,073,709,551,616",
+                                  grouping::kEnglish, Leniency::kStrict)
+                .ec,
+            std::errc::result_out_of_range);
+  EXPECT_EQ(ReadOf<std::int64_t>("-9,223,372,036,854,775,809",
+                                 grouping::kEnglish, Leniency::kStrict)
+                .used,
+            26u);
+  EXPECT_EQ(ReadOf<std::int64_t>("-9,223,372,036,854,775,808",
+                                 grouping::kEnglish, Leniency::kStrict)
+                .value,
+            std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(Reading, CommonestStyleEndingAtEveryByte) {
+  // Every prefix ends the text somewhere in a load: inside the first digits,
+  // on a separator, inside a group.
+  for (const std::string& plain : EveryDigitCount()) {
+    const std::string grouped = InStyle(plain, grouping::kEnglish);
+    for (const std::string& text :
+         {grouped, grouped + ".5", grouped + ",", grouped + "x1"}) {
+      for (std::size_t size = 1; size <= text.size(); ++size) {
+        ExpectAsTheGeneralReader<std::uint64_t>(text.substr(0, size),
+                                                grouping::kEnglish);
+        ExpectAsTheGeneralReader<std::int32_t>(text.substr(0, size),
+                                               grouping::kEnglish);
+      }
+    }
+  }
+}
+
+TEST(Reading, CommonestStyleWithASeparatorAtEveryPlace) {
+  // One separator too many, or one moved, at every offset of the first load
+  // and the groups after it: strictly refused unless where Grouped puts it,
+  // leniently read on.
+  for (const char* plain : {"1", "12", "123", "1234", "12345", "123456",
+                            "1234567", "12345678", "1234567890123"}) {
+    const std::string grouped = InStyle(plain, grouping::kEnglish);
+    for (std::size_t at = 0; at <= grouped.size(); ++at) {
+      std::string inserted = grouped;
+      inserted.insert(at, 1, ',');
+      ExpectAsTheGeneralReader<std::uint64_t>(inserted, grouping::kEnglish);
+      if (at < grouped.size() && grouped[at] == ',') {
+        std::string dropped = grouped;
+        dropped.erase(at, 1);
+        ExpectAsTheGeneralReader<std::uint64_t>(dropped, grouping::kEnglish);
+        for (std::size_t to = 1; to < dropped.size(); ++to) {
+          std::string moved = dropped;
+          moved.insert(to, 1, ',');
+          ExpectAsTheGeneralReader<std::uint64_t>(moved, grouping::kEnglish);
+        }
+      }
+    }
+  }
+  for (const char* text : {"1,23", "12,3456", "1234,567", "1,2345", "12,34,567",
+                           "0,123", "00,123", "1,234,56"}) {
+    EXPECT_EQ(
+        ReadOf<std::uint64_t>(text, grouping::kEnglish, Leniency::kStrict).ec,
+        std::errc::invalid_argument)
+        << text;
+  }
+}
+
 // The plain text's digits with one more unit in the last place, or one
 // less.
 std::string Nudged(std::string plain, int direction) {
