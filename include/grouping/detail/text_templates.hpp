@@ -220,6 +220,27 @@ struct TailWordOffsets {
 template <std::size_t kLongest>
 inline constexpr TailWordOffsets<kLongest> kTailWordOffsets{};
 
+// The head of a text that is the last `length` bytes of `words`: the word
+// the text starts in, shifted so that its first byte is the lowest. The
+// word is chosen from the last word back: the first words hold the highest
+// digits, the last to be ready, and so come last into the chain of choices.
+// No text of at most kLongest bytes starts before the word kFirst.
+template <std::size_t kLongest, std::size_t kWords>
+GROUPING_ALWAYS_INLINE std::uint64_t HeadWord(
+    const std::uint64_t (&words)[kWords], std::ptrdiff_t length) noexcept {
+  const std::ptrdiff_t start =
+      static_cast<std::ptrdiff_t>(8 * kWords) - length;
+  constexpr std::size_t kFirst = (8 * kWords - kLongest) / 8;
+  constexpr auto kChoices = static_cast<int>(kWords - 1 - kFirst);
+  std::uint64_t head = words[kWords - 1];
+  ForEachIndex(std::make_integer_sequence<int, kChoices>(), [&](auto index) {
+    constexpr std::size_t k = kWords - 2 - decltype(index)::value;
+    head = ChooseIfAtLeast(start, static_cast<std::ptrdiff_t>(8 * (k + 1)),
+                           head, words[k]);
+  });
+  return head >> (8 * (static_cast<std::size_t>(start) % 8));
+}
+
 // The text from `begin` to `end`, at most kLongest bytes, stored as the last
 // end - begin bytes of `words`, a template of little-endian words that ends
 // with the longest text: where every text is the tail of one template,
@@ -243,20 +264,7 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
     char* begin, char* end, const std::uint64_t (&words)[kWords]) noexcept {
   static_assert(kLongest <= 8 * kWords);
   const std::ptrdiff_t length = end - begin;
-  // The word that `start` falls in, chosen from the last word back: the
-  // first words hold the highest digits, the last to be ready, and so come
-  // last into the chain of choices. No text starts before the word kFirst.
-  const std::ptrdiff_t start =
-      static_cast<std::ptrdiff_t>(8 * kWords) - length;
-  constexpr std::size_t kFirst = (8 * kWords - kLongest) / 8;
-  constexpr auto kChoices = static_cast<int>(kWords - 1 - kFirst);
-  std::uint64_t head = words[kWords - 1];
-  ForEachIndex(std::make_integer_sequence<int, kChoices>(), [&](auto index) {
-    constexpr std::size_t k = kWords - 2 - decltype(index)::value;
-    head = ChooseIfAtLeast(start, static_cast<std::ptrdiff_t>(8 * (k + 1)),
-                           head, words[k]);
-  });
-  head >>= 8 * (static_cast<std::size_t>(start) % 8);
+  const std::uint64_t head = HeadWord<kLongest>(words, length);
   const std::uint64_t tail = words[kWords - 1];
   // The addresses as integers, so that no pointer is formed outside the
   // text where it is shorter than a store.

@@ -23,6 +23,7 @@
 #endif
 
 #include "grouping/detail/compiler_helpers.hpp"
+#include "grouping/detail/text_templates.hpp"
 #include "grouping/detail/utf8.hpp"
 #include "grouping/style.hpp"
 
@@ -187,16 +188,8 @@ GROUPING_ALWAYS_INLINE void StoreUnitsTail(
     const UnitCharacters<Char>& characters) noexcept {
   static_assert(kLongest <= 8 * kWords);
   const std::ptrdiff_t length = end - begin;
-  const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(8 * kWords) - length;
   constexpr std::size_t kFirst = (8 * kWords - kLongest) / 8;
-  constexpr auto kChoices = static_cast<int>(kWords - 1 - kFirst);
-  std::uint64_t head = words[kWords - 1];
-  ForEachIndex(std::make_integer_sequence<int, kChoices>(), [&](auto index) {
-    constexpr std::size_t k = kWords - 2 - decltype(index)::value;
-    head = ChooseIfAtLeast(start, static_cast<std::ptrdiff_t>(8 * (k + 1)),
-                           head, words[k]);
-  });
-  head >>= 8 * (static_cast<std::size_t>(start) % 8);
+  const std::uint64_t head = HeadWord<kLongest>(words, length);
   const std::uint64_t tail = words[kWords - 1];
   // As integers, so that no pointer is formed outside the text.
   Char discard[8];
