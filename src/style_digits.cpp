@@ -6,6 +6,15 @@
 #include <string_view>
 
 #include "grouping/detail/compiler_helpers.hpp"
+#include "grouping/detail/digit_tables.hpp"
+
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#define GROUPING_SSE2_GROUPS 1
+#else
+#define GROUPING_SSE2_GROUPS 0
+#endif
 
 namespace grouping {
 namespace detail {
@@ -88,98 +97,183 @@ bool IsAsciiLetter(char c) noexcept {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Up to four bytes in a word, in memory order.
+// The bytes of a separator or point, which a style keeps in four bytes, in
+// a word: at its end (kRight), or its start with the other bytes after them.
+template <bool kRight>
 std::uint32_t WordOf(std::string_view bytes) noexcept {
-  char padded[4] = {};
-  for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) padded[i] = bytes[i];
   std::uint32_t word = 0;
-  std::memcpy(&word, padded, 4);
-  return word;
+  std::memcpy(&word, bytes.data(), 4);
+  if constexpr (!kRight) return word;
+  const auto shift = static_cast<unsigned>(8 * (4 - bytes.size()));
+  return kLittleEndian ? word << shift : word >> shift;
 }
 
-// Writes digits of `kSize` bytes that differ in their last byte only, each
-// as one store of four bytes: the bytes past a digit are written over by
-// what follows, or lie in the room the caller leaves after the text.
-template <std::size_t kSize>
-struct DigitStores {
-  // Where a digit's last byte lies in its word.
-  static constexpr int kShift = kLittleEndian ? 8 * (kSize - 1) : 8 * (4 - kSize);
+// Three digits of `kSize` bytes that differ in their last byte only, made
+// in registers from three ASCII digits and stored at once: kBytes bytes, of
+// which the digits are the last (kRight, for a text written from the right,
+// whose stores put spare bytes in front) or the first. Each of the ASCII
+// bytes is a digit, '-', '.' or a '0' of the padding, so that no lane
+// carries into another.
+template <std::size_t kSize, bool kRight>
+class DigitWords {
+ public:
+  static constexpr std::size_t kBytes = 3 * kSize > 8 ? 16 : 8;
 
-  explicit DigitStores(const Style& style) noexcept
-      : zero(WordOf(style.digits().Utf8(0)) -
-             (static_cast<std::uint32_t>('0') << kShift)),
-        separator(WordOf(style.separator())),
-        separator_size(style.separator().size()) {}
-
-  char* Digit(char* out, char ascii) const noexcept {
-    const std::uint32_t word =
-        zero + (static_cast<std::uint32_t>(static_cast<unsigned char>(ascii))
-                << kShift);
-    std::memcpy(out, &word, 4);
-    return out + kSize;
-  }
-
-  // Without a branch on how many of the first group's three places hold a
-  // digit: the empty ones write the first digit where it goes anyway.
-  char* FirstGroup(char* out, const char* ascii, int count) const noexcept {
-    const int missing = 3 - count;
-    for (int place = 0; place < 3; ++place) {
-      const int at = place < missing ? 0 : place - missing;
-      Digit(out + static_cast<std::size_t>(at) * kSize, ascii[at]);
+  explicit DigitWords(const Digits& digits) noexcept {
+    // A digit keeps four bytes; the zero's, less '0' in its last byte,
+    // which the ASCII digit adds back with its value.
+    std::uint32_t zero = 0;
+    std::memcpy(&zero, digits.Utf8(0).data(), 4);
+    if constexpr (kLittleEndian) {
+      constexpr std::uint64_t kLane =
+          kSize == 4 ? 0xffffffffu : (std::uint64_t{1} << (8 * kSize)) - 1;
+      const std::uint64_t lane =
+          (zero & kLane) - (std::uint64_t{'0'} << (8 * (kSize - 1)));
+      Put<0>(lane);
+      Put<1>(lane);
+      Put<2>(lane);
+    } else {
+      char bytes[16] = {};
+      for (std::size_t i = 0; i < 3; ++i) {
+        char* const digit = bytes + kFirst + i * kSize;
+        std::memcpy(digit, digits.Utf8(0).data(), kSize);
+        digit[kSize - 1] = static_cast<char>(digit[kSize - 1] - '0');
+      }
+      std::memcpy(&low_, bytes, 8);
+      std::memcpy(&high_, bytes + 8, 8);
     }
-    return out + static_cast<std::size_t>(count) * kSize;
   }
 
-  template <int kCount>
-  char* Group(char* out, const char* ascii) const noexcept {
-    std::memcpy(out, &separator, 4);
-    out += separator_size;
-    for (int i = 0; i < kCount; ++i) Digit(out + i * kSize, ascii[i]);
-    return out + kCount * kSize;
+  void Store(char* at, const char* ascii) const noexcept {
+    std::uint64_t low = low_;
+    std::uint64_t high = high_;
+    Add<0>(ascii, low, high);
+    Add<1>(ascii, low, high);
+    Add<2>(ascii, low, high);
+    std::memcpy(at, &low, 8);
+    if constexpr (kBytes > 8) std::memcpy(at + 8, &high, 8);
   }
 
-  std::uint32_t zero;
-  std::uint32_t separator;
-  std::size_t separator_size;
+ private:
+  static constexpr std::size_t kFirst = kRight ? kBytes - 3 * kSize : 0;
+
+  // Little-endian: the lane's bytes at their place in the words.
+  template <std::size_t kLane>
+  void Put(std::uint64_t lane) noexcept {
+    constexpr std::size_t kAt = kFirst + kLane * kSize;
+    if constexpr (kAt < 8) low_ |= lane << (8 * kAt);
+    if constexpr (kAt >= 8) {
+      high_ |= lane << (8 * (kAt - 8));
+    } else if constexpr (kAt + kSize > 8) {
+      high_ |= lane >> (8 * (8 - kAt));
+    }
+  }
+
+  template <std::size_t kLane>
+  static void Add(const char* ascii, std::uint64_t& low,
+                  std::uint64_t& high) noexcept {
+    constexpr std::size_t kAt = kFirst + kLane * kSize + kSize - 1;
+    constexpr unsigned kShift = 8 * (kLittleEndian ? kAt % 8 : 7 - kAt % 8);
+    const std::uint64_t digit = static_cast<unsigned char>(ascii[kLane]);
+    if constexpr (kAt < 8) {
+      low += digit << kShift;
+    } else {
+      high += digit << kShift;
+    }
+  }
+
+  std::uint64_t low_ = 0;
+  std::uint64_t high_ = 0;
 };
 
-// The text into `out`, which has 3 bytes of room past it.
-template <std::size_t kSize>
-void WriteGroupedInStyleDigits(char* out, const char* ascii, int digits,
-                               int separators, bool negative,
-                               const Style& style) noexcept {
-  const DigitStores<kSize> stores(style);
-  if (negative) {
-    const std::string_view minus = style.minus();
-    if (minus.size() <= 4) {
-      // A digit follows: the room past the text covers the store.
-      const std::uint32_t word = WordOf(minus);
-      std::memcpy(out, &word, 4);
-    } else {
-      std::memcpy(out, minus.data(), minus.size());
-    }
-    out += minus.size();
+// The integer digits that end at `ascii_end`, in `groups` groups from the
+// right (three digits, then `group`, the leftmost cut short or of digits in
+// front), each behind a separator of `separator_size` bytes, written ending
+// at `end`. Stores from the right: the bytes in front of the text are
+// written too, up to a group and its separator in front of the groups.
+// kGroups: a constant count, the loop unrolled.
+template <std::size_t kSize, int kGroups>
+void WriteIntegerFromTheRight(char* end, const char* ascii_end, int groups,
+                              std::size_t group, std::uint32_t separator,
+                              std::size_t separator_size,
+                              const DigitWords<kSize, true>& words) noexcept {
+  using Words = DigitWords<kSize, true>;
+  words.Store(end - Words::kBytes, ascii_end - 3);
+  end -= 3 * kSize;
+  ascii_end -= 3;
+  if constexpr (kGroups > 0) groups = kGroups;
+  GROUPING_UNROLL
+  for (int i = 1; i < groups; ++i) {
+    std::memcpy(end - 4, &separator, 4);
+    end -= separator_size;
+    words.Store(end - Words::kBytes, ascii_end - 3);
+    end -= group * kSize;
+    ascii_end -= group;
   }
-  // Groups of three from the right, or of two past the first in Indian.
-  const bool indian = style.pattern() == Pattern::kIndian;
-  const int group = indian ? 2 : 3;
-  const int grouped =
-      separators == 0 ? 0 : 3 + (separators - 1) * group;
-  int lead = digits - grouped;
-  // The lead group is at most three digits, or more where none is grouped.
-  while (lead > 3) {
-    out = stores.Digit(out, *ascii++);
-    --lead;
-  }
-  out = stores.FirstGroup(out, ascii, lead);
-  ascii += lead;
-  for (int i = 1; i < separators; ++i) {
-    out = indian ? stores.template Group<2>(out, ascii)
-                 : stores.template Group<3>(out, ascii);
-    ascii += group;
-  }
-  if (separators > 0) stores.template Group<3>(out, ascii);
 }
+
+// The most groups that the unrolled writer writes: 21 digits.
+constexpr int kUnrolledDigits = 21;
+
+// A text of kPlain in `style`, into `text` (the integer part ends at
+// `point`) and [first, first + length).
+template <std::size_t kSize>
+void WritePlainInStyleDigits(char* first, std::size_t room, char* point,
+                             const char* integer,
+                             std::size_t integer_digits, int separators,
+                             bool negative, std::size_t decimal_digits,
+                             std::size_t length,
+                             const Style& style) noexcept {
+  const DigitWords<kSize, true> right_words(style.digits());
+  const bool indian = style.pattern() == Pattern::kIndian;
+  const std::size_t group = indian ? 2 : 3;
+  const std::size_t separator_size =
+      separators > 0 ? style.separator().size() : 0;
+  const std::uint32_t separator = WordOf<true>(style.separator());
+  const char* const integer_end = integer + integer_digits;
+  if (integer_digits <= kUnrolledDigits) {
+    if (indian) {
+      WriteIntegerFromTheRight<kSize, 1 + (kUnrolledDigits - 3) / 2>(
+          point, integer_end, 0, 2, separator, separator_size, right_words);
+    } else {
+      WriteIntegerFromTheRight<kSize, kUnrolledDigits / 3>(
+          point, integer_end, 0, 3, separator, separator_size, right_words);
+    }
+  } else {
+    const int groups =
+        1 + static_cast<int>((integer_digits - 3 + group - 1) / group);
+    WriteIntegerFromTheRight<kSize, 0>(point, integer_end, groups, group,
+                                       separator, separator_size,
+                                       right_words);
+  }
+  char* const text =
+      point - integer_digits * kSize -
+      static_cast<std::size_t>(separators) * separator_size;
+  if (decimal_digits > 0) {
+    const DigitWords<kSize, false> words(style.digits());
+    const std::uint32_t point_word = WordOf<false>(style.point());
+    std::memcpy(point, &point_word, 4);
+    char* out = point + style.point().size();
+    const char* decimals = integer_end + 1;
+    for (std::size_t done = 0; done < decimal_digits; done += 3) {
+      words.Store(out, decimals + done);
+      out += 3 * kSize;
+    }
+  }
+  // The minus, then the text over what follows it: stores of constant size
+  // where there is room for them.
+  const std::size_t minus_size = negative ? style.minus().size() : 0;
+  const std::size_t text_length = length - minus_size;
+  constexpr std::size_t kWhole = 64;
+  if (room >= Style::kMaxMinusSize + kWhole && text_length <= kWhole) {
+    std::memcpy(first, style.minus().data(), Style::kMaxMinusSize);
+    std::memcpy(first + minus_size, text, kWhole);
+  } else {
+    std::memcpy(first, style.minus().data(), minus_size);
+    std::memcpy(first + minus_size, text, text_length);
+  }
+}
+
 
 // In place of what no number may hold here.
 constexpr char kNotANumber = '\x01';
@@ -238,39 +332,169 @@ std::string WithStyleDigits(std::string ascii, const Style& style) {
   return ascii;
 }
 
-std::to_chars_result GroupedInStyleDigits(char* first, char* last,
-                                          const char* ascii, int digits,
-                                          int separators, bool negative,
-                                          const Style& style) noexcept {
+std::to_chars_result PlainInStyleDigits(char* first, char* last,
+                                        const char* plain,
+                                        std::size_t plain_size,
+                                        std::size_t decimal_digits,
+                                        const Style& style) noexcept {
+  const bool negative = plain[0] == '-';
+  const char* const integer = plain + (negative ? 1 : 0);
+  const std::size_t integer_digits =
+      plain_size - (negative ? 1 : 0) -
+      (decimal_digits > 0 ? decimal_digits + 1 : 0);
+  const int separators = style.SeparatorCount(static_cast<int>(integer_digits));
   const std::size_t size = style.digits().size();
   const std::size_t length =
       (negative ? style.minus().size() : 0) +
-      static_cast<std::size_t>(digits) * size +
-      static_cast<std::size_t>(separators) * style.separator().size();
+      (integer_digits + decimal_digits) * size +
+      static_cast<std::size_t>(separators) * style.separator().size() +
+      (decimal_digits > 0 ? style.point().size() : 0);
   const auto room = static_cast<std::size_t>(last - first);
   if (room < length) return {last, std::errc::value_too_large};
-  // Room for the last store's bytes past the text, else a copy.
-  char buffer[Style::kMaxMinusSize + 39 * Digits::kMaxSize + 38 * 4 + 3];
-  char* const out = room >= length + 3 ? first : buffer;
+  // The integer part from the right, up to `point`; the point and decimals
+  // from the left after it; then the whole copied.
+  constexpr std::size_t kFront = 2 * 16 + 4;
+  constexpr std::size_t kInteger =
+      kFront + kMaxPlainSize * Digits::kMaxSize + kMaxPlainSize / 2 * 4;
+  char text[kInteger + 4 + (kMaxPlainSize + 3) * Digits::kMaxSize + 64];
+  char* const point = text + kInteger;
   switch (size) {
     case 1:
-      WriteGroupedInStyleDigits<1>(out, ascii, digits, separators, negative,
-                                   style);
+      WritePlainInStyleDigits<1>(first, room, point, integer, integer_digits,
+                                 separators, negative, decimal_digits, length,
+                                 style);
       break;
     case 2:
-      WriteGroupedInStyleDigits<2>(out, ascii, digits, separators, negative,
-                                   style);
+      WritePlainInStyleDigits<2>(first, room, point, integer, integer_digits,
+                                 separators, negative, decimal_digits, length,
+                                 style);
       break;
     case 3:
-      WriteGroupedInStyleDigits<3>(out, ascii, digits, separators, negative,
-                                   style);
+      WritePlainInStyleDigits<3>(first, room, point, integer, integer_digits,
+                                 separators, negative, decimal_digits, length,
+                                 style);
       break;
     default:
-      WriteGroupedInStyleDigits<4>(out, ascii, digits, separators, negative,
-                                   style);
+      WritePlainInStyleDigits<4>(first, room, point, integer, integer_digits,
+                                 separators, negative, decimal_digits, length,
+                                 style);
       break;
   }
-  if (out == buffer) std::memcpy(first, buffer, length);
+  return {first + length, std::errc{}};
+}
+
+std::to_chars_result TwoByteGroupedToChars(char* first, char* last,
+                                           std::uint64_t whole, int digits,
+                                           bool negative,
+                                           std::uint64_t thousandths,
+                                           int decimals,
+                                           const Style& style) noexcept {
+  const int separators = static_cast<int>(static_cast<unsigned>(digits - 1) / 3u);
+  const std::size_t minus_size = negative ? style.minus().size() : 0;
+  const std::size_t integer_length =
+      2 * static_cast<std::size_t>(digits + separators);
+  const std::size_t length =
+      minus_size + integer_length +
+      (decimals > 0 ? 2 + 2 * static_cast<std::size_t>(decimals) : 0);
+  const auto room = static_cast<std::size_t>(last - first);
+  if (room < length) return {last, std::errc::value_too_large};
+  // Each store writes whole words: where the buffer has no room for the last
+  // one's spare bytes, the text is made in one of its own.
+  constexpr std::size_t kSpare = 16;
+  char own[Style::kMaxMinusSize + 2 * (20 + 6) + 8 + kSpare];
+  char* const out = room >= length + kSpare ? first : own;
+
+  // A digit's two bytes as a 16-bit lane, its last less '0'; the separator's
+  // and the point's. A word: the separator or point, then three digits.
+  const auto lane = [](std::string_view character, char ascii) {
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned char>(character[0]) |
+        static_cast<unsigned char>(character[1] - ascii) << 8);
+  };
+  const std::uint64_t digit = lane(style.digits().Utf8(0), '0');
+  const std::uint64_t digits_word = digit << 16 | digit << 32 | digit << 48;
+  const auto word = [&](std::uint64_t front, std::uint64_t group) {
+    // "000" to "999" behind a spare byte: each digit to its lane's last byte.
+    std::uint32_t ascii = 0;
+    std::memcpy(&ascii, kDigits.entries[group], 4);
+    return front + digits_word + ((ascii & 0xff00u) << 16) +
+           (std::uint64_t{ascii & 0xff0000u} << 24) +
+           (std::uint64_t{ascii & 0xff000000u} << 32);
+  };
+
+  // The minus, its spare bytes written over by the rest.
+  std::memcpy(out, style.minus().data(), Style::kMaxMinusSize);
+  // The leftmost group, its spare bytes written over by the others; then
+  // the others from the right, each where it goes, and the ones past the
+  // leftmost where the leftmost goes, stored before it, or where there are
+  // none, past the integer part, where the decimals or spare bytes go.
+  char* const integer_end = out + minus_size + integer_length;
+  // Each quotient straight from `whole` or from its last nine digits, so
+  // that none waits for another.
+  const std::uint64_t billions = whole / 1000000000u;
+  const auto units = static_cast<std::uint32_t>(whole - billions * 1000000000u);
+  const std::uint64_t quotients[7] = {
+      units,           units / 1000u,      units / 1000000u,   billions,
+      billions / 1000u, billions / 1000000u, billions / 1000000000u};
+  std::uint64_t groups[7];
+  char* group_at[6];
+  std::uint64_t quotient = 0;
+  GROUPING_UNROLL
+  for (int i = 0; i < 6; ++i) {
+    quotient = quotients[i + 1];
+    groups[i] = quotients[i] - (i == 2 ? 0 : quotient * 1000u);
+    // 8 * min(i + 1, separators), without a jump on the count.
+    const int past = i + 1 - separators;
+    group_at[i] = integer_end - 8 * (separators + (past & (past >> 31)));
+  }
+  groups[6] = quotient;
+  // The leftmost group's 1 to 3 digits, the last of a word, moved to its
+  // start.
+  const int lead_digits = digits - 3 * separators;
+  const std::uint64_t lead_word =
+      word(0, groups[separators]) >> (64 - 16 * lead_digits);
+  std::memcpy(out + minus_size, &lead_word, 8);
+#if GROUPING_SSE2_GROUPS
+  // Two groups at once: their ASCII digits interleaved with the digits'
+  // lead byte, then each byte moved to its own; the spare '0' in front of
+  // each group's digits becomes the separator.
+  const auto byte = [](char c) {
+    return std::uint64_t{static_cast<unsigned char>(c)};
+  };
+  const char digit_lead = style.digits().Utf8(0)[0];
+  const std::uint64_t digit_move = byte(static_cast<char>(style.digits().Utf8(0)[1] - '0'));
+  const auto move_word = static_cast<std::int64_t>(
+      byte(static_cast<char>(style.separator()[0] - digit_lead)) |
+      byte(static_cast<char>(style.separator()[1] - '0')) << 8 |
+      digit_move << 24 | digit_move << 40 | digit_move << 56);
+  const __m128i move = _mm_set1_epi64x(move_word);
+  const __m128i leads = _mm_set1_epi8(digit_lead);
+  GROUPING_UNROLL
+  for (int i = 4; i >= 0; i -= 2) {
+    int right = 0;
+    int left = 0;
+    std::memcpy(&right, kDigits.entries[groups[i]], 4);
+    std::memcpy(&left, kDigits.entries[groups[i + 1]], 4);
+    const __m128i ascii = _mm_unpacklo_epi32(_mm_cvtsi32_si128(right),
+                                             _mm_cvtsi32_si128(left));
+    const __m128i pair = _mm_add_epi8(_mm_unpacklo_epi8(leads, ascii), move);
+    _mm_storeh_pd(reinterpret_cast<double*>(group_at[i + 1]),
+                  _mm_castsi128_pd(pair));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(group_at[i]), pair);
+  }
+#else
+  const std::uint64_t separator = lane(style.separator(), 0);
+  GROUPING_UNROLL
+  for (int i = 5; i >= 0; --i) {
+    const std::uint64_t group_word = word(separator, groups[i]);
+    std::memcpy(group_at[i], &group_word, 8);
+  }
+#endif
+  if (decimals > 0) {
+    const std::uint64_t decimals_word = word(lane(style.point(), 0), thousandths);
+    std::memcpy(integer_end, &decimals_word, 8);
+  }
+  if (out == own) std::memcpy(first, own, length);
   return {first + length, std::errc{}};
 }
 

@@ -218,10 +218,13 @@ std::vector<std::int64_t> Integers() {
   return values;
 }
 
+// Past 10^12, past 21 integer digits, of 60 and of more than a hundred,
+// and six decimals: the writers of longer texts.
 const double kDoubles[] = {0.0,    -0.0,          0.5,      -0.00125,
                            1234.5, -1234567.891,  2.675,    1e21,
                            -1e-7,  123456789.125, DBL_MAX,  -DBL_MAX,
-                           5e-324, HUGE_VAL,      -HUGE_VAL};
+                           5e-324, HUGE_VAL,      -HUGE_VAL, 4.5e13,
+                           1e60,   -987654.123456, 1e110};
 
 // Every form writes the ASCII text in the style's digits, and a buffer one
 // byte short is refused without a byte written past it.
@@ -261,6 +264,19 @@ TEST(StyleDigits, EveryWriterAndEveryBuffer) {
     const auto max = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(grouping::Grouped(max, style),
               InStyleDigits(grouping::Grouped(max, ascii), style));
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef __int128 Int128;
+    __extension__ typedef unsigned __int128 Uint128;
+    const auto min128 = static_cast<Int128>(static_cast<Uint128>(1) << 127);
+    EXPECT_EQ(grouping::Grouped(min128, style),
+              InStyleDigits(grouping::Grouped(min128, ascii), style));
+    ExpectEveryBuffer(
+        InStyleDigits(grouping::Grouped(min128, ascii), style),
+        [&](char* first, char* last) {
+          return grouping::GroupedToChars(first, last, min128, style);
+        },
+        "the least __int128");
+#endif
     for (const double x : kDoubles) {
       for (const Rounding rounding :
            {Rounding::kExact, Rounding::kHalfExpand}) {

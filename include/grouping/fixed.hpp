@@ -763,6 +763,40 @@ template <class Float>
 GROUPING_NOINLINE std::to_chars_result FixedToCharsInStyleDigits(
     char* first, char* last, Float value, int decimals, const Style& style,
     Rounding rounding) {
+#if defined(__SIZEOF_INT128__)
+  if constexpr (!std::is_same<Float, long double>::value) {
+    if (WritesTwoByteThousands(style)) {
+      ShortFixedParts parts;
+      const bool scaled =
+          rounding == Rounding::kExact
+              ? ScaleShortFixed(static_cast<double>(value), decimals, parts)
+              : ScaleShortRounded(value, decimals, rounding, parts);
+      if (scaled) {
+        return TwoByteGroupedToChars(first, last, parts.whole, parts.digits,
+                                     parts.negative, parts.thousandths,
+                                     decimals, style);
+      }
+    }
+  }
+#endif
+  if (WritesPlainInStyleDigits(style) && decimals >= 0) {
+    char padded[kPlainPadding + kMaxPlainSize + 3];
+    std::memset(padded, '0', kPlainPadding);
+    char* const plain = padded + kPlainPadding;
+    // kPlain hidden from the optimizer: constant, with the decimals not,
+    // it has g++ warn of a store past a word that no count of decimals
+    // reaches.
+    const std::to_chars_result ascii =
+        FixedToChars(plain, plain + kMaxPlainSize, value, decimals,
+                     *Opaque(&kPlain), rounding);
+    // Not longer than the plain text may be, nor inf or nan.
+    if (ascii.ec == std::errc{} && IsPlainNumber(plain)) {
+      std::memcpy(ascii.ptr, "000", 3);
+      return PlainInStyleDigits(first, last, plain,
+                                static_cast<std::size_t>(ascii.ptr - plain),
+                                static_cast<std::size_t>(decimals), style);
+    }
+  }
   return WithStyleDigits(first, last,
                          FixedToChars(first, last, value, decimals,
                                       WithAsciiDigits(style), rounding),
@@ -773,6 +807,12 @@ template <class Float>
 GROUPING_NOINLINE std::string FixedInStyleDigits(Float value, int decimals,
                                                  const Style& style,
                                                  Rounding rounding) {
+  if (WritesPlainInStyleDigits(style)) {
+    char text[kMaxPlainInStyleDigitsSize];
+    const std::to_chars_result result = FixedToCharsInStyleDigits(
+        text, text + sizeof text, value, decimals, style, rounding);
+    if (result.ec == std::errc{}) return std::string(text, result.ptr);
+  }
   return WithStyleDigits(
       Fixed(value, decimals, WithAsciiDigits(style), rounding), style);
 }

@@ -320,13 +320,25 @@ namespace detail {
 template <class Integer>
 GROUPING_NOINLINE std::to_chars_result GroupedToCharsInStyleDigits(
     char* first, char* last, Integer value, const Style& style) noexcept {
-  if (style.digits().differ_in_last_byte() &&
-      style.pattern() != Pattern::kOther) {
-    const GroupedLayout<Integer> layout(value, style);
-    char ascii[MaxDigits<Integer>()];
-    GroupedToChars(ascii, ascii + sizeof ascii, layout.magnitude, kPlain);
-    return GroupedInStyleDigits(first, last, ascii, layout.digits,
-                                layout.separators, layout.negative, style);
+  if constexpr (sizeof(Integer) <= 8) {
+    if (WritesTwoByteThousands(style)) {
+      const std::uint64_t magnitude = Magnitude(value);
+      return TwoByteGroupedToChars(first, last, magnitude,
+                                   DigitCount(magnitude), IsNegative(value),
+                                   0, 0, style);
+    }
+  }
+  if (WritesPlainInStyleDigits(style)) {
+    char padded[kPlainPadding + MaxGroupedLength<Integer>(kPlain) + 3];
+    std::memset(padded, '0', kPlainPadding);
+    char* const plain = padded + kPlainPadding;
+    char* const end =
+        GroupedToChars(plain, plain + MaxGroupedLength<Integer>(kPlain), value,
+                       kPlain)
+            .ptr;
+    std::memcpy(end, "000", 3);
+    return PlainInStyleDigits(first, last, plain,
+                              static_cast<std::size_t>(end - plain), 0, style);
   }
   return WithStyleDigits(
       first, last, GroupedToChars(first, last, value, WithAsciiDigits(style)),
@@ -336,6 +348,12 @@ GROUPING_NOINLINE std::to_chars_result GroupedToCharsInStyleDigits(
 template <class Integer>
 GROUPING_NOINLINE std::string GroupedInStyleDigits(Integer value,
                                                    const Style& style) {
+  if (WritesPlainInStyleDigits(style)) {
+    char text[kMaxPlainInStyleDigitsSize];
+    const std::to_chars_result result =
+        GroupedToCharsInStyleDigits(text, text + sizeof text, value, style);
+    return std::string(text, result.ptr);
+  }
   return WithStyleDigits(Grouped(value, WithAsciiDigits(style)), style);
 }
 

@@ -363,6 +363,25 @@ namespace detail {
 template <class Float>
 GROUPING_NOINLINE std::to_chars_result ShortestToCharsInStyleDigits(
     char* first, char* last, Float value, const Style& style) noexcept {
+  if (WritesPlainInStyleDigits(style)) {
+    char padded[kPlainPadding + kMaxPlainSize + 3];
+    std::memset(padded, '0', kPlainPadding);
+    char* const plain = padded + kPlainPadding;
+    const std::to_chars_result ascii =
+        ShortestToChars(plain, plain + kMaxPlainSize, value, kPlain);
+    // Not longer than the plain text may be, nor inf or nan.
+    if (ascii.ec == std::errc{} && IsPlainNumber(plain)) {
+      const auto size = static_cast<std::size_t>(ascii.ptr - plain);
+      const void* const point = std::memchr(plain, '.', size);
+      const std::size_t decimals =
+          point == nullptr
+              ? 0
+              : static_cast<std::size_t>(ascii.ptr -
+                                         static_cast<const char*>(point) - 1);
+      std::memcpy(ascii.ptr, "000", 3);
+      return PlainInStyleDigits(first, last, plain, size, decimals, style);
+    }
+  }
   return WithStyleDigits(
       first, last, ShortestToChars(first, last, value, WithAsciiDigits(style)),
       style);
@@ -371,6 +390,12 @@ GROUPING_NOINLINE std::to_chars_result ShortestToCharsInStyleDigits(
 template <class Float>
 GROUPING_NOINLINE std::string ShortestInStyleDigits(Float value,
                                                     const Style& style) {
+  if (WritesPlainInStyleDigits(style)) {
+    char text[kMaxPlainInStyleDigitsSize];
+    const std::to_chars_result result =
+        ShortestToCharsInStyleDigits(text, text + sizeof text, value, style);
+    if (result.ec == std::errc{}) return std::string(text, result.ptr);
+  }
   return WithStyleDigits(Shortest(value, WithAsciiDigits(style)), style);
 }
 

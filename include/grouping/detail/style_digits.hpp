@@ -6,9 +6,11 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "grouping/detail/compiler_helpers.hpp"
 #include "grouping/style.hpp"
 
 namespace grouping {
@@ -34,13 +36,65 @@ std::to_chars_result WithStyleDigits(char* first, char* last,
 // For the string forms.
 std::string WithStyleDigits(std::string ascii, const Style& style);
 
-// An integer's text in `style`'s digits, written straight from its ASCII
-// digits [ascii, ascii + digits) and the separator count: for styles whose
-// digits differ_in_last_byte() and the thousands, Indian and no grouping.
-std::to_chars_result GroupedInStyleDigits(char* first, char* last,
-                                          const char* ascii, int digits,
-                                          int separators, bool negative,
-                                          const Style& style) noexcept;
+// Whether TwoByteGroupedToChars writes `style`'s short texts: Arabic's
+// kind, digits of two bytes that differ_in_last_byte(), a separator and
+// point of two bytes, groups of three from four digits on.
+constexpr bool WritesTwoByteThousands(const Style& style) noexcept {
+  return kLittleEndian && style.digits().size() == 2 &&
+         style.digits().differ_in_last_byte() &&
+         style.separator().size() == 2 && style.point().size() == 2 &&
+         style.pattern() == Pattern::kThousands &&
+         style.min_grouping_digits() == 1;
+}
+
+// `whole`, of `digits` digits, grouped, behind `style`'s minus when
+// `negative`; then, unless `decimals` (0 to 3) is 0, the point and the first
+// `decimals` of the three digits of `thousandths`. Each group of three with
+// the separator in front, and the point with the decimals, is one 8-byte
+// word made in registers. For the styles that WritesTwoByteThousands.
+std::to_chars_result TwoByteGroupedToChars(char* first, char* last,
+                                           std::uint64_t whole, int digits,
+                                           bool negative,
+                                           std::uint64_t thousandths,
+                                           int decimals,
+                                           const Style& style) noexcept;
+
+// Whether PlainInStyleDigits writes `style`'s texts: digits that
+// differ_in_last_byte() and the thousands, Indian or no grouping.
+constexpr bool WritesPlainInStyleDigits(const Style& style) noexcept {
+  return style.digits().differ_in_last_byte() &&
+         style.pattern() != Pattern::kOther;
+}
+
+// Whether a text that a writer wrote with kPlain is a number: not inf or
+// nan.
+constexpr bool IsPlainNumber(const char* plain) noexcept {
+  const char lead = plain[plain[0] == '-' ? 1 : 0];
+  return lead >= '0' && lead <= '9';
+}
+
+// The longest text that PlainInStyleDigits takes.
+constexpr std::size_t kMaxPlainSize = 128;
+
+// The longest text that PlainInStyleDigits writes.
+constexpr std::size_t kMaxPlainInStyleDigitsSize =
+    Style::kMaxMinusSize + kMaxPlainSize * Digits::kMaxSize +
+    kMaxPlainSize / 2 * 4 + 4;
+
+// The '0's in front of a text that PlainInStyleDigits takes.
+constexpr std::size_t kPlainPadding = 24;
+
+// A number's text in `style`'s digits, minus, separators and point, written
+// straight from its text in kPlain: [plain, plain + plain_size), at most
+// kMaxPlainSize bytes, is a '-' or none, the integer digits, and a '.' with
+// `decimal_digits` decimals unless that is 0. The kPlainPadding bytes in
+// front of it and the three after it are '0', so that groups of three are
+// read whole. For the styles that WritesPlainInStyleDigits.
+std::to_chars_result PlainInStyleDigits(char* first, char* last,
+                                        const char* plain,
+                                        std::size_t plain_size,
+                                        std::size_t decimal_digits,
+                                        const Style& style) noexcept;
 
 // For the readers: a text in `style`'s digits and minus with ASCII's in their
 // place, and where each of its bytes came from. Strictly only the style's
