@@ -8,7 +8,6 @@
 #include "grouping/detail/compiler_helpers.hpp"
 #include "grouping/detail/digit_tables.hpp"
 
-
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
 #define GROUPING_SSE2_GROUPS 1
@@ -65,7 +64,10 @@ std::size_t StyleDigitAt(const char* text, const char* last,
 // a byte that starts none.
 std::size_t CharacterSizeAt(const char* text, const char* last) noexcept {
   const auto lead = static_cast<unsigned char>(*text);
-  const std::size_t size = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+  const std::size_t size = lead >= 0xf0   ? 4
+                           : lead >= 0xe0 ? 3
+                           : lead >= 0xc0 ? 2
+                                          : 1;
   return std::min(size, static_cast<std::size_t>(last - text));
 }
 
@@ -215,14 +217,13 @@ void WriteIntegerFromTheRight(char* end, const char* ascii_end, int groups,
 // The most groups that the unrolled writer writes: 21 digits.
 constexpr int kUnrolledDigits = 21;
 
-// A text of kPlain in `style`, into `text` (the integer part ends at
-// `point`) and [first, first + length).
+// A text of kPlain in `style`: made in a buffer of its own, the integer
+// part ending at `point`, then copied to [first, first + length).
 template <std::size_t kSize>
 void WritePlainInStyleDigits(char* first, std::size_t room, char* point,
-                             const char* integer,
-                             std::size_t integer_digits, int separators,
-                             bool negative, std::size_t decimal_digits,
-                             std::size_t length,
+                             const char* integer, std::size_t integer_digits,
+                             int separators, bool negative,
+                             std::size_t decimal_digits, std::size_t length,
                              const Style& style) noexcept {
   const DigitWords<kSize, true> right_words(style.digits());
   const bool indian = style.pattern() == Pattern::kIndian;
@@ -243,12 +244,10 @@ void WritePlainInStyleDigits(char* first, std::size_t room, char* point,
     const int groups =
         1 + static_cast<int>((integer_digits - 3 + group - 1) / group);
     WriteIntegerFromTheRight<kSize, 0>(point, integer_end, groups, group,
-                                       separator, separator_size,
-                                       right_words);
+                                       separator, separator_size, right_words);
   }
-  char* const text =
-      point - integer_digits * kSize -
-      static_cast<std::size_t>(separators) * separator_size;
+  char* const text = point - integer_digits * kSize -
+                     static_cast<std::size_t>(separators) * separator_size;
   if (decimal_digits > 0) {
     const DigitWords<kSize, false> words(style.digits());
     const std::uint32_t point_word = WordOf<false>(style.point());
@@ -273,7 +272,6 @@ void WritePlainInStyleDigits(char* first, std::size_t room, char* point,
     std::memcpy(first + minus_size, text, text_length);
   }
 }
-
 
 // In place of what no number may hold here.
 constexpr char kNotANumber = '\x01';
@@ -383,13 +381,11 @@ std::to_chars_result PlainInStyleDigits(char* first, char* last,
   return {first + length, std::errc{}};
 }
 
-std::to_chars_result TwoByteGroupedToChars(char* first, char* last,
-                                           std::uint64_t whole, int digits,
-                                           bool negative,
-                                           std::uint64_t thousandths,
-                                           int decimals,
-                                           const Style& style) noexcept {
-  const int separators = static_cast<int>(static_cast<unsigned>(digits - 1) / 3u);
+std::to_chars_result TwoByteGroupedToChars(
+    char* first, char* last, std::uint64_t whole, int digits, bool negative,
+    std::uint64_t thousandths, int decimals, const Style& style) noexcept {
+  const int separators =
+      static_cast<int>(static_cast<unsigned>(digits - 1) / 3u);
   const std::size_t minus_size = negative ? style.minus().size() : 0;
   const std::size_t integer_length =
       2 * static_cast<std::size_t>(digits + separators);
@@ -433,9 +429,13 @@ std::to_chars_result TwoByteGroupedToChars(char* first, char* last,
   // that none waits for another.
   const std::uint64_t billions = whole / 1000000000u;
   const auto units = static_cast<std::uint32_t>(whole - billions * 1000000000u);
-  const std::uint64_t quotients[7] = {
-      units,           units / 1000u,      units / 1000000u,   billions,
-      billions / 1000u, billions / 1000000u, billions / 1000000000u};
+  const std::uint64_t quotients[7] = {units,
+                                      units / 1000u,
+                                      units / 1000000u,
+                                      billions,
+                                      billions / 1000u,
+                                      billions / 1000000u,
+                                      billions / 1000000000u};
   std::uint64_t groups[7];
   char* group_at[6];
   std::uint64_t quotient = 0;
@@ -462,7 +462,8 @@ std::to_chars_result TwoByteGroupedToChars(char* first, char* last,
     return std::uint64_t{static_cast<unsigned char>(c)};
   };
   const char digit_lead = style.digits().Utf8(0)[0];
-  const std::uint64_t digit_move = byte(static_cast<char>(style.digits().Utf8(0)[1] - '0'));
+  const std::uint64_t digit_move =
+      byte(static_cast<char>(style.digits().Utf8(0)[1] - '0'));
   const auto move_word = static_cast<std::int64_t>(
       byte(static_cast<char>(style.separator()[0] - digit_lead)) |
       byte(static_cast<char>(style.separator()[1] - '0')) << 8 |
@@ -475,8 +476,8 @@ std::to_chars_result TwoByteGroupedToChars(char* first, char* last,
     int left = 0;
     std::memcpy(&right, kDigits.entries[groups[i]], 4);
     std::memcpy(&left, kDigits.entries[groups[i + 1]], 4);
-    const __m128i ascii = _mm_unpacklo_epi32(_mm_cvtsi32_si128(right),
-                                             _mm_cvtsi32_si128(left));
+    const __m128i ascii =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(right), _mm_cvtsi32_si128(left));
     const __m128i pair = _mm_add_epi8(_mm_unpacklo_epi8(leads, ascii), move);
     _mm_storeh_pd(reinterpret_cast<double*>(group_at[i + 1]),
                   _mm_castsi128_pd(pair));
@@ -491,7 +492,8 @@ std::to_chars_result TwoByteGroupedToChars(char* first, char* last,
   }
 #endif
   if (decimals > 0) {
-    const std::uint64_t decimals_word = word(lane(style.point(), 0), thousandths);
+    const std::uint64_t decimals_word =
+        word(lane(style.point(), 0), thousandths);
     std::memcpy(integer_end, &decimals_word, 8);
   }
   if (out == own) std::memcpy(first, own, length);
@@ -584,9 +586,9 @@ const char* AsciiDigitsText::Origin(const char* at) const noexcept {
 
 const char* AsciiDigitsText::At(const char* origin) const noexcept {
   const char* const* const first = origins();
-  const char* const* const found = std::lower_bound(
-      first, first + size_, origin,
-      [](const char* a, const char* b) { return a < b; });
+  const char* const* const found =
+      std::lower_bound(first, first + size_, origin,
+                       [](const char* a, const char* b) { return a < b; });
   return bytes() + (found - first);
 }
 

@@ -1,7 +1,10 @@
-// A style's own digits and minus sign, put into the text that the writers
-// write with ASCII digits and '-'. No separator or point is an ASCII digit or
-// '-', nor holds one of those bytes, so each digit byte is a digit and a '-'
-// can only be the sign in front.
+// A style's own digits and minus sign, in three ways: Arabic's kind (digits,
+// separator and point of two bytes each) a group to a word, made in
+// registers; other digits that differ in their last byte from the text in
+// kPlain, three digits to a word; any other text converted from its ASCII
+// digits and '-', in place. No separator or point is an ASCII digit or '-',
+// nor holds one of those bytes, so each digit byte is a digit and a '-' can
+// only be the sign in front.
 #pragma once
 
 #include <charconv>
@@ -52,12 +55,9 @@ constexpr bool WritesTwoByteThousands(const Style& style) noexcept {
 // `decimals` of the three digits of `thousandths`. Each group of three with
 // the separator in front, and the point with the decimals, is one 8-byte
 // word made in registers. For the styles that WritesTwoByteThousands.
-std::to_chars_result TwoByteGroupedToChars(char* first, char* last,
-                                           std::uint64_t whole, int digits,
-                                           bool negative,
-                                           std::uint64_t thousandths,
-                                           int decimals,
-                                           const Style& style) noexcept;
+std::to_chars_result TwoByteGroupedToChars(
+    char* first, char* last, std::uint64_t whole, int digits, bool negative,
+    std::uint64_t thousandths, int decimals, const Style& style) noexcept;
 
 // Whether PlainInStyleDigits writes `style`'s texts: digits that
 // differ_in_last_byte() and the thousands, Indian or no grouping.
