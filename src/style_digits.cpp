@@ -6,13 +6,12 @@
 #include <string_view>
 
 #include "grouping/detail/compiler_helpers.hpp"
-#include "grouping/detail/digit_tables.hpp"
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
 #define GROUPING_SSE2_GROUPS 1
 #else
-#define GROUPING_SSE2_GROUPS 0
+#define GROUPING_SSE2_GROUPS 1
 #endif
 
 namespace grouping {
@@ -381,122 +380,14 @@ std::to_chars_result PlainInStyleDigits(char* first, char* last,
   return {first + length, std::errc{}};
 }
 
-std::to_chars_result TwoByteGroupedToChars(
-    char* first, char* last, std::uint64_t whole, int digits, bool negative,
-    std::uint64_t thousandths, int decimals, const Style& style) noexcept {
-  const int separators =
-      static_cast<int>(static_cast<unsigned>(digits - 1) / 3u);
-  const std::size_t minus_size = negative ? style.minus().size() : 0;
-  const std::size_t integer_length =
-      2 * static_cast<std::size_t>(digits + separators);
-  const std::size_t length =
-      minus_size + integer_length +
-      (decimals > 0 ? 2 + 2 * static_cast<std::size_t>(decimals) : 0);
-  const auto room = static_cast<std::size_t>(last - first);
-  if (room < length) return {last, std::errc::value_too_large};
-  // Each store writes whole words: where the buffer has no room for the last
-  // one's spare bytes, the text is made in one of its own.
-  constexpr std::size_t kSpare = 16;
-  char own[Style::kMaxMinusSize + 2 * (20 + 6) + 8 + kSpare];
-  char* const out = room >= length + kSpare ? first : own;
-
-  // A digit's two bytes as a 16-bit lane, its last less '0'; the separator's
-  // and the point's. A word: the separator or point, then three digits.
-  const auto lane = [](std::string_view character, char ascii) {
-    return static_cast<std::uint64_t>(
-        static_cast<unsigned char>(character[0]) |
-        static_cast<unsigned char>(character[1] - ascii) << 8);
-  };
-  const std::uint64_t digit = lane(style.digits().Utf8(0), '0');
-  const std::uint64_t digits_word = digit << 16 | digit << 32 | digit << 48;
-  const auto word = [&](std::uint64_t front, std::uint64_t group) {
-    // "000" to "999" behind a spare byte: each digit to its lane's last byte.
-    std::uint32_t ascii = 0;
-    std::memcpy(&ascii, kDigits.entries[group], 4);
-    return front + digits_word + ((ascii & 0xff00u) << 16) +
-           (std::uint64_t{ascii & 0xff0000u} << 24) +
-           (std::uint64_t{ascii & 0xff000000u} << 32);
-  };
-
-  // The minus, its spare bytes written over by the rest.
-  std::memcpy(out, style.minus().data(), Style::kMaxMinusSize);
-  // The leftmost group, its spare bytes written over by the others; then
-  // the others from the right, each where it goes, and the ones past the
-  // leftmost where the leftmost goes, stored before it, or where there are
-  // none, past the integer part, where the decimals or spare bytes go.
-  char* const integer_end = out + minus_size + integer_length;
-  // Each quotient straight from `whole` or from its last nine digits, so
-  // that none waits for another.
-  const std::uint64_t billions = whole / 1000000000u;
-  const auto units = static_cast<std::uint32_t>(whole - billions * 1000000000u);
-  const std::uint64_t quotients[7] = {units,
-                                      units / 1000u,
-                                      units / 1000000u,
-                                      billions,
-                                      billions / 1000u,
-                                      billions / 1000000u,
-                                      billions / 1000000000u};
-  std::uint64_t groups[7];
-  char* group_at[6];
-  std::uint64_t quotient = 0;
-  GROUPING_UNROLL
-  for (int i = 0; i < 6; ++i) {
-    quotient = quotients[i + 1];
-    groups[i] = quotients[i] - (i == 2 ? 0 : quotient * 1000u);
-    // 8 * min(i + 1, separators), without a jump on the count.
-    const int past = i + 1 - separators;
-    group_at[i] = integer_end - 8 * (separators + (past & (past >> 31)));
-  }
-  groups[6] = quotient;
-  // The leftmost group's 1 to 3 digits, the last of a word, moved to its
-  // start.
-  const int lead_digits = digits - 3 * separators;
-  const std::uint64_t lead_word =
-      word(0, groups[separators]) >> (64 - 16 * lead_digits);
-  std::memcpy(out + minus_size, &lead_word, 8);
-#if GROUPING_SSE2_GROUPS
-  // Two groups at once: their ASCII digits interleaved with the digits'
-  // lead byte, then each byte moved to its own; the spare '0' in front of
-  // each group's digits becomes the separator.
-  const auto byte = [](char c) {
-    return std::uint64_t{static_cast<unsigned char>(c)};
-  };
-  const char digit_lead = style.digits().Utf8(0)[0];
-  const std::uint64_t digit_move =
-      byte(static_cast<char>(style.digits().Utf8(0)[1] - '0'));
-  const auto move_word = static_cast<std::int64_t>(
-      byte(static_cast<char>(style.separator()[0] - digit_lead)) |
-      byte(static_cast<char>(style.separator()[1] - '0')) << 8 |
-      digit_move << 24 | digit_move << 40 | digit_move << 56);
-  const __m128i move = _mm_set1_epi64x(move_word);
-  const __m128i leads = _mm_set1_epi8(digit_lead);
-  GROUPING_UNROLL
-  for (int i = 4; i >= 0; i -= 2) {
-    int right = 0;
-    int left = 0;
-    std::memcpy(&right, kDigits.entries[groups[i]], 4);
-    std::memcpy(&left, kDigits.entries[groups[i + 1]], 4);
-    const __m128i ascii =
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(right), _mm_cvtsi32_si128(left));
-    const __m128i pair = _mm_add_epi8(_mm_unpacklo_epi8(leads, ascii), move);
-    _mm_storeh_pd(reinterpret_cast<double*>(group_at[i + 1]),
-                  _mm_castsi128_pd(pair));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(group_at[i]), pair);
-  }
-#else
-  const std::uint64_t separator = lane(style.separator(), 0);
-  GROUPING_UNROLL
-  for (int i = 5; i >= 0; --i) {
-    const std::uint64_t group_word = word(separator, groups[i]);
-    std::memcpy(group_at[i], &group_word, 8);
-  }
-#endif
-  if (decimals > 0) {
-    const std::uint64_t decimals_word =
-        word(lane(style.point(), 0), thousandths);
-    std::memcpy(integer_end, &decimals_word, 8);
-  }
-  if (out == own) std::memcpy(first, own, length);
+std::to_chars_result TwoByteGroupedThroughCopy(
+    char* first, std::size_t length, std::uint64_t whole, int digits,
+    int separators, std::size_t minus_size, std::uint64_t thousandths,
+    int decimals, const Style& style) noexcept {
+  char own[Style::kMaxMinusSize + 2 * (20 + 6) + 8 + kTwoByteSpare];
+  WriteTwoByteGrouped(own, whole, digits, separators, minus_size, thousandths,
+                      decimals, style);
+  std::memcpy(first, own, length);
   return {first + length, std::errc{}};
 }
 

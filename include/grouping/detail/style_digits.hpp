@@ -10,11 +10,21 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grouping/detail/compiler_helpers.hpp"
+#include "grouping/detail/digit_tables.hpp"
 #include "grouping/style.hpp"
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#define GROUPING_SSE2_GROUPS 1
+#else
+#define GROUPING_SSE2_GROUPS 0
+#endif
 
 namespace grouping {
 namespace detail {
@@ -50,14 +60,159 @@ constexpr bool WritesTwoByteThousands(const Style& style) noexcept {
          style.min_grouping_digits() == 1;
 }
 
-// `whole`, of `digits` digits, grouped, behind `style`'s minus when
-// `negative`; then, unless `decimals` (0 to 3) is 0, the point and the first
-// `decimals` of the three digits of `thousandths`. Each group of three with
-// the separator in front, and the point with the decimals, is one 8-byte
-// word made in registers. For the styles that WritesTwoByteThousands.
-std::to_chars_result TwoByteGroupedToChars(
+// The room past its text that WriteTwoByteGrouped writes into.
+constexpr std::size_t kTwoByteSpare = 16;
+
+// `whole`, of `digits` digits, in groups behind `separators` separators,
+// after `minus_size` bytes of `style`'s minus; then, unless `decimals` (0 to
+// 3) is 0, the point and the first `decimals` of the three digits of
+// `thousandths`: into `out`, with kTwoByteSpare bytes of room past the text.
+// Each group of three with the separator in front, and the point with the
+// decimals, is one 8-byte word made in registers.
+GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
+                                                int digits, int separators,
+                                                std::size_t minus_size,
+                                                std::uint64_t thousandths,
+                                                int decimals,
+                                                const Style& style) noexcept {
+  const std::size_t integer_length =
+      2 * static_cast<std::size_t>(digits + separators);
+  // A digit's two bytes as a 16-bit lane, its last less '0'; the separator's
+  // and the point's. A word: the separator or point, then three digits.
+  const auto lane = [](std::string_view character, char ascii) {
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned char>(character[0]) |
+        static_cast<unsigned char>(character[1] - ascii) << 8);
+  };
+  const std::uint64_t digit = lane(style.digits().Utf8(0), '0');
+  const std::uint64_t digits_word = digit << 16 | digit << 32 | digit << 48;
+  const auto word = [&](std::uint64_t front, std::uint64_t group) {
+    // "000" to "999" behind a spare byte: each digit to its lane's last byte.
+    std::uint32_t ascii = 0;
+    std::memcpy(&ascii, kDigits.entries[group], 4);
+    return front + digits_word + ((ascii & 0xff00u) << 16) +
+           (std::uint64_t{ascii & 0xff0000u} << 24) +
+           (std::uint64_t{ascii & 0xff000000u} << 32);
+  };
+
+  // The minus, its spare bytes written over by the rest.
+  std::memcpy(out, style.minus().data(), Style::kMaxMinusSize);
+  // The leftmost group, its spare bytes written over by the others; then
+  // the others from the right, each where it goes, and the ones past the
+  // leftmost where the leftmost goes, stored before it, or where there are
+  // none, past the integer part, where the decimals or spare bytes go.
+  char* const integer_end = out + minus_size + integer_length;
+  // Each quotient straight from `whole` or from its last nine digits, so
+  // that none waits for another.
+  const std::uint64_t billions = whole / 1000000000u;
+  const auto units = static_cast<std::uint32_t>(whole - billions * 1000000000u);
+  const std::uint64_t quotients[7] = {units,
+                                      units / 1000u,
+                                      units / 1000000u,
+                                      billions,
+                                      billions / 1000u,
+                                      billions / 1000000u,
+                                      billions / 1000000000u};
+  std::uint64_t groups[7];
+  GROUPING_UNROLL
+  for (int i = 0; i < 6; ++i) {
+    groups[i] = quotients[i] - (i == 2 ? 0 : quotients[i + 1] * 1000u);
+  }
+  groups[6] = quotients[6];
+  // Where group i goes: its place, or the leftmost's, without a jump on the
+  // count.
+  const auto end_address = reinterpret_cast<std::uintptr_t>(integer_end);
+  const std::uintptr_t leftmost =
+      end_address - 8 * static_cast<std::uintptr_t>(separators);
+  const auto group_at = [&](int i) {
+    const std::uintptr_t place =
+        end_address - 8 * static_cast<std::uintptr_t>(i + 1);
+    return reinterpret_cast<char*>(Choose(place >= leftmost, place, leftmost));
+  };
+  const int lead_digits = digits - 3 * separators;
+#if GROUPING_SSE2_GROUPS
+  // Two groups at once: their ASCII digits interleaved with the digits'
+  // lead byte, then each byte moved to its own; the spare '0' in front of
+  // each group's digits becomes the separator.
+  const auto byte = [](char c) {
+    return std::uint64_t{static_cast<unsigned char>(c)};
+  };
+  const char digit_lead = style.digits().Utf8(0)[0];
+  const std::uint64_t digit_move =
+      byte(static_cast<char>(style.digits().Utf8(0)[1] - '0'));
+  const auto move_word = static_cast<std::int64_t>(
+      byte(static_cast<char>(style.separator()[0] - digit_lead)) |
+      byte(static_cast<char>(style.separator()[1] - '0')) << 8 |
+      digit_move << 24 | digit_move << 40 | digit_move << 56);
+  const __m128i move = _mm_set1_epi64x(move_word);
+  const __m128i leads = _mm_set1_epi8(digit_lead);
+  const auto pair = [&](std::uint64_t right, std::uint64_t left) {
+    int right_ascii = 0;
+    int left_ascii = 0;
+    std::memcpy(&right_ascii, kDigits.entries[right], 4);
+    std::memcpy(&left_ascii, kDigits.entries[left], 4);
+    const __m128i ascii = _mm_unpacklo_epi32(_mm_cvtsi32_si128(right_ascii),
+                                             _mm_cvtsi32_si128(left_ascii));
+    return _mm_add_epi8(_mm_unpacklo_epi8(leads, ascii), move);
+  };
+  // The leftmost group's 1 to 3 digits, the last of a word, moved to its
+  // start.
+  const auto lead_word = static_cast<std::uint64_t>(
+                             _mm_cvtsi128_si64(pair(groups[separators], 0))) >>
+                         (64 - 16 * lead_digits);
+  std::memcpy(out + minus_size, &lead_word, 8);
+  GROUPING_UNROLL
+  for (int i = 4; i >= 0; i -= 2) {
+    const __m128i words = pair(groups[i], groups[i + 1]);
+    _mm_storeh_pd(reinterpret_cast<double*>(group_at(i + 1)),
+                  _mm_castsi128_pd(words));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(group_at(i)), words);
+  }
+#else
+  const std::uint64_t lead_word =
+      word(0, groups[separators]) >> (64 - 16 * lead_digits);
+  std::memcpy(out + minus_size, &lead_word, 8);
+  const std::uint64_t separator = lane(style.separator(), 0);
+  GROUPING_UNROLL
+  for (int i = 5; i >= 0; --i) {
+    const std::uint64_t group_word = word(separator, groups[i]);
+    std::memcpy(group_at(i), &group_word, 8);
+  }
+#endif
+  if (decimals > 0) {
+    const std::uint64_t decimals_word =
+        word(lane(style.point(), 0), thousandths);
+    std::memcpy(integer_end, &decimals_word, 8);
+  }
+}
+
+// The same through a buffer of its own, copied to [first, first + length).
+std::to_chars_result TwoByteGroupedThroughCopy(
+    char* first, std::size_t length, std::uint64_t whole, int digits,
+    int separators, std::size_t minus_size, std::uint64_t thousandths,
+    int decimals, const Style& style) noexcept;
+
+// The text of WriteTwoByteGrouped into [first, last), behind `style`'s
+// minus when `negative`. For the styles that WritesTwoByteThousands.
+GROUPING_ALWAYS_INLINE std::to_chars_result TwoByteGroupedToChars(
     char* first, char* last, std::uint64_t whole, int digits, bool negative,
-    std::uint64_t thousandths, int decimals, const Style& style) noexcept;
+    std::uint64_t thousandths, int decimals, const Style& style) noexcept {
+  const int separators =
+      static_cast<int>(static_cast<unsigned>(digits - 1) / 3u);
+  const std::size_t minus_size = negative ? style.minus().size() : 0;
+  const std::size_t length =
+      minus_size + 2 * static_cast<std::size_t>(digits + separators) +
+      (decimals > 0 ? 2 + 2 * static_cast<std::size_t>(decimals) : 0);
+  const auto room = static_cast<std::size_t>(last - first);
+  if (room < length) return {last, std::errc::value_too_large};
+  if (room < length + kTwoByteSpare) {
+    return TwoByteGroupedThroughCopy(first, length, whole, digits, separators,
+                                     minus_size, thousandths, decimals, style);
+  }
+  WriteTwoByteGrouped(first, whole, digits, separators, minus_size, thousandths,
+                      decimals, style);
+  return {first + length, std::errc{}};
+}
 
 // Whether PlainInStyleDigits writes `style`'s texts: digits that
 // differ_in_last_byte() and the thousands, Indian or no grouping.
