@@ -164,8 +164,10 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
   GROUPING_UNROLL
   for (int i = 4; i >= 0; i -= 2) {
     const __m128i words = pair(groups[i], groups[i + 1]);
-    _mm_storeh_pd(reinterpret_cast<double*>(group_at(i + 1)),
-                  _mm_castsi128_pd(words));
+    // movq stores: of any alignment (movhpd's intrinsic is a store of a
+    // double).
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(group_at(i + 1)),
+                     _mm_unpackhi_epi64(words, words));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(group_at(i)), words);
   }
 #else
