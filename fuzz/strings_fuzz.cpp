@@ -3,9 +3,10 @@
 // bytes, digits of one to four bytes and minus signs of their own. The
 // string must be exactly the bytes the buffer form writes into a buffer of
 // MaxGroupedLength, MaxFixedLength or MaxShortestLength, which must be
-// enough, and into a buffer of exactly its length; and the text in the
-// style's digits the text in ASCII's with each digit and the minus put in.
-// Under the address sanitizer, no write strays. Any difference aborts.
+// enough, and into a buffer of exactly its length, with no byte past it
+// written in a larger one; and the text in the style's digits is the text in
+// ASCII's with each digit and the minus put in. Under the address sanitizer,
+// no write strays. Any difference aborts.
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -74,6 +75,15 @@ void ExpectEverywhere(const char* what, const std::string& text,
                       Call call) {
   Expect(what, InBuffer(what, text.size(), call), text);
   Expect(what, InStyleDigits(ascii, style), text);
+  // Nothing written past the text in a larger buffer.
+  std::vector<char> buffer(text.size() + 80, '#');
+  call(buffer.data(), buffer.data() + buffer.size());
+  for (std::size_t i = text.size(); i < buffer.size(); ++i) {
+    if (buffer[i] != '#') {
+      std::fprintf(stderr, "%s: a byte written past the text\n", what);
+      std::abort();
+    }
+  }
 }
 
 // Digits of one to four bytes: ASCII's, Arabic-Indic, Devanagari, hanidec

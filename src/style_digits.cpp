@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "grouping/detail/compiler_helpers.hpp"
+#include "grouping/detail/decimal_text.hpp"
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
@@ -219,11 +220,10 @@ constexpr int kUnrolledDigits = 21;
 // A text of kPlain in `style`: made in a buffer of its own, the integer
 // part ending at `point`, then copied to [first, first + length).
 template <std::size_t kSize>
-void WritePlainInStyleDigits(char* first, std::size_t room, char* point,
-                             const char* integer, std::size_t integer_digits,
-                             int separators, bool negative,
-                             std::size_t decimal_digits, std::size_t length,
-                             const Style& style) noexcept {
+void WritePlainInStyleDigits(char* first, char* point, const char* integer,
+                             std::size_t integer_digits, int separators,
+                             bool negative, std::size_t decimal_digits,
+                             std::size_t length, const Style& style) noexcept {
   const DigitWords<kSize, true> right_words(style.digits());
   const bool indian = style.pattern() == Pattern::kIndian;
   const std::size_t group = indian ? 2 : 3;
@@ -258,16 +258,13 @@ void WritePlainInStyleDigits(char* first, std::size_t room, char* point,
       out += 3 * kSize;
     }
   }
-  // The minus, then the text over what follows it: stores of constant size
-  // where there is room for them.
+  // The minus, then the text: stores of their sizes, nothing past them.
   const std::size_t minus_size = negative ? style.minus().size() : 0;
+  if (minus_size > 0) CopyBytes(first, style.minus().data(), minus_size);
   const std::size_t text_length = length - minus_size;
-  constexpr std::size_t kWhole = 64;
-  if (room >= Style::kMaxMinusSize + kWhole && text_length <= kWhole) {
-    std::memcpy(first, style.minus().data(), Style::kMaxMinusSize);
-    std::memcpy(first + minus_size, text, kWhole);
+  if (text_length <= 64) {
+    CopyText<64>(first + minus_size, text, text_length);
   } else {
-    std::memcpy(first, style.minus().data(), minus_size);
     std::memcpy(first + minus_size, text, text_length);
   }
 }
@@ -357,37 +354,26 @@ std::to_chars_result PlainInStyleDigits(char* first, char* last,
   char* const point = text + kInteger;
   switch (size) {
     case 1:
-      WritePlainInStyleDigits<1>(first, room, point, integer, integer_digits,
+      WritePlainInStyleDigits<1>(first, point, integer, integer_digits,
                                  separators, negative, decimal_digits, length,
                                  style);
       break;
     case 2:
-      WritePlainInStyleDigits<2>(first, room, point, integer, integer_digits,
+      WritePlainInStyleDigits<2>(first, point, integer, integer_digits,
                                  separators, negative, decimal_digits, length,
                                  style);
       break;
     case 3:
-      WritePlainInStyleDigits<3>(first, room, point, integer, integer_digits,
+      WritePlainInStyleDigits<3>(first, point, integer, integer_digits,
                                  separators, negative, decimal_digits, length,
                                  style);
       break;
     default:
-      WritePlainInStyleDigits<4>(first, room, point, integer, integer_digits,
+      WritePlainInStyleDigits<4>(first, point, integer, integer_digits,
                                  separators, negative, decimal_digits, length,
                                  style);
       break;
   }
-  return {first + length, std::errc{}};
-}
-
-std::to_chars_result TwoByteGroupedThroughCopy(
-    char* first, std::size_t length, std::uint64_t whole, int digits,
-    int separators, std::size_t minus_size, std::uint64_t thousandths,
-    int decimals, const Style& style) noexcept {
-  char own[Style::kMaxMinusSize + 2 * (20 + 6) + 8 + kTwoByteSpare];
-  WriteTwoByteGrouped(own, whole, digits, separators, minus_size, thousandths,
-                      decimals, style);
-  std::memcpy(first, own, length);
   return {first + length, std::errc{}};
 }
 

@@ -226,16 +226,24 @@ const double kDoubles[] = {0.0,    -0.0,          0.5,      -0.00125,
                            5e-324, HUGE_VAL,      -HUGE_VAL, 4.5e13,
                            1e60,   -987654.123456, 1e110};
 
-// Every form writes the ASCII text in the style's digits, and a buffer one
-// byte short is refused without a byte written past it.
+// Every form writes the ASCII text in the style's digits, in a buffer of
+// its length and in a larger one with no byte written past the text, and a
+// buffer one byte short is refused without a byte written past it.
 template <class Write>
 void ExpectEveryBuffer(const std::string& expected, Write write,
                        const std::string& what) {
-  std::vector<char> buffer(expected.size() + 8, '#');
+  std::vector<char> buffer(expected.size() + 80, '#');
   const std::to_chars_result fits =
       write(buffer.data(), buffer.data() + expected.size());
   ASSERT_EQ(fits.ec, std::errc{}) << what;
   EXPECT_EQ(std::string(buffer.data(), fits.ptr), expected) << what;
+  const std::to_chars_result roomy =
+      write(buffer.data(), buffer.data() + buffer.size());
+  ASSERT_EQ(roomy.ec, std::errc{}) << what;
+  EXPECT_EQ(std::string(buffer.data(), roomy.ptr), expected) << what;
+  EXPECT_EQ(std::string(roomy.ptr, buffer.data() + buffer.size()),
+            std::string(80, '#'))
+      << what;
   std::fill(buffer.begin(), buffer.end(), '#');
   const std::to_chars_result short_by_one =
       write(buffer.data(), buffer.data() + expected.size() - 1);

@@ -60,15 +60,48 @@ constexpr bool WritesTwoByteThousands(const Style& style) noexcept {
          style.min_grouping_digits() == 1;
 }
 
-// The room past its text that WriteTwoByteGrouped writes into.
-constexpr std::size_t kTwoByteSpare = 16;
+// `size` (1 to Style::kMaxMinusSize) bytes in at most two stores.
+GROUPING_ALWAYS_INLINE void CopyBytes(char* to, const char* from,
+                                      std::size_t size) noexcept {
+  if (size >= 8) {
+    std::uint64_t front, back;
+    std::memcpy(&front, from, 8);
+    std::memcpy(&back, from + size - 8, 8);
+    std::memcpy(to, &front, 8);
+    std::memcpy(to + size - 8, &back, 8);
+  } else if (size >= 4) {
+    std::uint32_t front, back;
+    std::memcpy(&front, from, 4);
+    std::memcpy(&back, from + size - 4, 4);
+    std::memcpy(to, &front, 4);
+    std::memcpy(to + size - 4, &back, 4);
+  } else {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
+// The leftmost group's 1 to 3 two-byte digits, the low bytes of `word`, in
+// stores of their size: the first two bytes, the first four where there
+// are two digits or more, and bytes 2 to 5 where there are three; the
+// stores that a group has no digits for go to `scratch`.
+GROUPING_ALWAYS_INLINE void StoreLead(char* at, std::uint64_t word, int digits,
+                                      char* scratch) noexcept {
+  const auto two = static_cast<std::uint16_t>(word);
+  const auto four = static_cast<std::uint32_t>(word);
+  const auto last_four = static_cast<std::uint32_t>(word >> 16);
+  std::memcpy(at, &two, 2);
+  std::memcpy(Choose(digits >= 2, at, scratch), &four, 4);
+  std::memcpy(Choose(digits == 3, at + 2, scratch), &last_four, 4);
+}
 
 // `whole`, of `digits` digits, in groups behind `separators` separators,
 // after `minus_size` bytes of `style`'s minus; then, unless `decimals` (0 to
 // 3) is 0, the point and the first `decimals` of the three digits of
-// `thousandths`: into `out`, with kTwoByteSpare bytes of room past the text.
-// Each group of three with the separator in front, and the point with the
-// decimals, is one 8-byte word made in registers.
+// `thousandths`: into `out`, with no byte written past the text. Each group
+// of three with the separator in front, and the point with the decimals, is
+// one 8-byte word made in registers.
 GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
                                                 int digits, int separators,
                                                 std::size_t minus_size,
@@ -95,12 +128,12 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
            (std::uint64_t{ascii & 0xff000000u} << 32);
   };
 
-  // The minus, its spare bytes written over by the rest.
-  std::memcpy(out, style.minus().data(), Style::kMaxMinusSize);
-  // The leftmost group, its spare bytes written over by the others; then
-  // the others from the right, each where it goes, and the ones past the
-  // leftmost where the leftmost goes, stored before it, or where there are
-  // none, past the integer part, where the decimals or spare bytes go.
+  // Every store within the text: the minus in stores of its size (the same
+  // for every text of the style, so the choice of them is learned).
+  if (minus_size > 0) CopyBytes(out, style.minus().data(), minus_size);
+  // The leftmost group; then the others from the right, each where it goes,
+  // and the ones past the leftmost where the leftmost goes, stored before
+  // it.
   char* const integer_end = out + minus_size + integer_length;
   // Each quotient straight from `whole` or from its last nine digits, so
   // that none waits for another.
@@ -122,12 +155,15 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
   // Where group i goes: its place, or the leftmost's, without a jump on the
   // count.
   const auto end_address = reinterpret_cast<std::uintptr_t>(integer_end);
-  const std::uintptr_t leftmost =
-      end_address - 8 * static_cast<std::uintptr_t>(separators);
+  // Where there are none, a scratch word.
+  char scratch[8];
+  const std::uintptr_t leftmost = Choose(
+      separators > 0, end_address - 8 * static_cast<std::uintptr_t>(separators),
+      reinterpret_cast<std::uintptr_t>(scratch));
   const auto group_at = [&](int i) {
     const std::uintptr_t place =
         end_address - 8 * static_cast<std::uintptr_t>(i + 1);
-    return reinterpret_cast<char*>(Choose(place >= leftmost, place, leftmost));
+    return reinterpret_cast<char*>(Choose(i < separators, place, leftmost));
   };
   const int lead_digits = digits - 3 * separators;
 #if GROUPING_SSE2_GROUPS
@@ -160,7 +196,7 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
   const auto lead_word = static_cast<std::uint64_t>(
                              _mm_cvtsi128_si64(pair(groups[separators], 0))) >>
                          (64 - 16 * lead_digits);
-  std::memcpy(out + minus_size, &lead_word, 8);
+  StoreLead(out + minus_size, lead_word, lead_digits, scratch);
   GROUPING_UNROLL
   for (int i = 4; i >= 0; i -= 2) {
     const __m128i words = pair(groups[i], groups[i + 1]);
@@ -173,7 +209,7 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
 #else
   const std::uint64_t lead_word =
       word(0, groups[separators]) >> (64 - 16 * lead_digits);
-  std::memcpy(out + minus_size, &lead_word, 8);
+  StoreLead(out + minus_size, lead_word, lead_digits, scratch);
   const std::uint64_t separator = lane(style.separator(), 0);
   GROUPING_UNROLL
   for (int i = 5; i >= 0; --i) {
@@ -184,15 +220,15 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
   if (decimals > 0) {
     const std::uint64_t decimals_word =
         word(lane(style.point(), 0), thousandths);
-    std::memcpy(integer_end, &decimals_word, 8);
+    // The point and one to three digits: 4 to 8 bytes, in two stores of
+    // four.
+    const auto front = static_cast<std::uint32_t>(decimals_word);
+    const auto back = static_cast<std::uint32_t>(
+        decimals_word >> (16 * static_cast<unsigned>(decimals) - 16));
+    std::memcpy(integer_end, &front, 4);
+    std::memcpy(integer_end + 2 * decimals - 2, &back, 4);
   }
 }
-
-// The same through a buffer of its own, copied to [first, first + length).
-std::to_chars_result TwoByteGroupedThroughCopy(
-    char* first, std::size_t length, std::uint64_t whole, int digits,
-    int separators, std::size_t minus_size, std::uint64_t thousandths,
-    int decimals, const Style& style) noexcept;
 
 // The text of WriteTwoByteGrouped into [first, last), behind `style`'s
 // minus when `negative`. For the styles that WritesTwoByteThousands.
@@ -207,10 +243,6 @@ GROUPING_ALWAYS_INLINE std::to_chars_result TwoByteGroupedToChars(
       (decimals > 0 ? 2 + 2 * static_cast<std::size_t>(decimals) : 0);
   const auto room = static_cast<std::size_t>(last - first);
   if (room < length) return {last, std::errc::value_too_large};
-  if (room < length + kTwoByteSpare) {
-    return TwoByteGroupedThroughCopy(first, length, whole, digits, separators,
-                                     minus_size, thousandths, decimals, style);
-  }
   WriteTwoByteGrouped(first, whole, digits, separators, minus_size, thousandths,
                       decimals, style);
   return {first + length, std::errc{}};
