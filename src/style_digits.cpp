@@ -8,13 +8,6 @@
 #include "grouping/detail/compiler_helpers.hpp"
 #include "grouping/detail/decimal_text.hpp"
 
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
-#include <emmintrin.h>
-#define GROUPING_SSE2_GROUPS 1
-#else
-#define GROUPING_SSE2_GROUPS 1
-#endif
-
 namespace grouping {
 namespace detail {
 namespace {
