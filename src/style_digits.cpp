@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "grouping/detail/compiler_helpers.hpp"
-#include "grouping/detail/decimal_text.hpp"
 
 namespace grouping {
 namespace detail {
@@ -253,7 +252,8 @@ void WritePlainInStyleDigits(char* first, char* point, const char* integer,
   }
   // The minus, then the text: stores of their sizes, nothing past them.
   const std::size_t minus_size = negative ? style.minus().size() : 0;
-  if (minus_size > 0) CopyBytes(first, style.minus().data(), minus_size);
+  if (minus_size > 0)
+    CopyText<Style::kMaxMinusSize>(first, style.minus().data(), minus_size);
   const std::size_t text_length = length - minus_size;
   if (text_length <= 64) {
     CopyText<64>(first + minus_size, text, text_length);

@@ -158,5 +158,42 @@ GROUPING_ALWAYS_INLINE TwoOf<T> ChooseIfAtLeast(std::ptrdiff_t length,
 #endif
 }
 
+// Copies `size` bytes, 1 to kMaxSize (at most 64), with two overlapping
+// stores of the widest size that fits: a few branches instead of a call.
+template <std::size_t kMaxSize>
+GROUPING_ALWAYS_INLINE void CopyText(char* to, const char* from,
+                                     std::size_t size) noexcept {
+  static_assert(kMaxSize <= 64, "two stores of 32 bytes at the most");
+  if (kMaxSize >= 32 && size >= 32) {
+    char front[32], back[32];
+    std::memcpy(front, from, 32);
+    std::memcpy(back, from + size - 32, 32);
+    std::memcpy(to, front, 32);
+    std::memcpy(to + size - 32, back, 32);
+  } else if (size >= 16) {
+    char front[16], back[16];
+    std::memcpy(front, from, 16);
+    std::memcpy(back, from + size - 16, 16);
+    std::memcpy(to, front, 16);
+    std::memcpy(to + size - 16, back, 16);
+  } else if (size >= 8) {
+    std::uint64_t front, back;
+    std::memcpy(&front, from, 8);
+    std::memcpy(&back, from + size - 8, 8);
+    std::memcpy(to, &front, 8);
+    std::memcpy(to + size - 8, &back, 8);
+  } else if (size >= 4) {
+    std::uint32_t front, back;
+    std::memcpy(&front, from, 4);
+    std::memcpy(&back, from + size - 4, 4);
+    std::memcpy(to, &front, 4);
+    std::memcpy(to + size - 4, &back, 4);
+  } else {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 }  // namespace detail
 }  // namespace grouping

@@ -60,28 +60,6 @@ constexpr bool WritesTwoByteThousands(const Style& style) noexcept {
          style.min_grouping_digits() == 1;
 }
 
-// `size` (1 to Style::kMaxMinusSize) bytes in at most two stores.
-GROUPING_ALWAYS_INLINE void CopyBytes(char* to, const char* from,
-                                      std::size_t size) noexcept {
-  if (size >= 8) {
-    std::uint64_t front, back;
-    std::memcpy(&front, from, 8);
-    std::memcpy(&back, from + size - 8, 8);
-    std::memcpy(to, &front, 8);
-    std::memcpy(to + size - 8, &back, 8);
-  } else if (size >= 4) {
-    std::uint32_t front, back;
-    std::memcpy(&front, from, 4);
-    std::memcpy(&back, from + size - 4, 4);
-    std::memcpy(to, &front, 4);
-    std::memcpy(to + size - 4, &back, 4);
-  } else {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
 // The leftmost group's 1 to 3 two-byte digits, the low bytes of `word`, in
 // stores of their size: the first two bytes, the first four where there
 // are two digits or more, and bytes 2 to 5 where there are three; the
@@ -130,7 +108,8 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
 
   // Every store within the text: the minus in stores of its size (the same
   // for every text of the style, so the choice of them is learned).
-  if (minus_size > 0) CopyBytes(out, style.minus().data(), minus_size);
+  if (minus_size > 0)
+    CopyText<Style::kMaxMinusSize>(out, style.minus().data(), minus_size);
   // The leftmost group; then the others from the right, each where it goes,
   // and the ones past the leftmost where the leftmost goes, stored before
   // it.
