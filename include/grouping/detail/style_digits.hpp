@@ -70,8 +70,9 @@ GROUPING_ALWAYS_INLINE void StoreLead(char* at, std::uint64_t word, int digits,
   const auto four = static_cast<std::uint32_t>(word);
   const auto last_four = static_cast<std::uint32_t>(word >> 16);
   std::memcpy(at, &two, 2);
-  std::memcpy(Choose(digits >= 2, at, scratch), &four, 4);
-  std::memcpy(Choose(digits == 3, at + 2, scratch), &last_four, 4);
+  // (digits is at most 3: at least 3 is exactly 3.)
+  std::memcpy(ChooseIfAtLeast(digits, 2, at, scratch), &four, 4);
+  std::memcpy(ChooseIfAtLeast(digits, 3, at + 2, scratch), &last_four, 4);
 }
 
 // `whole`, of `digits` digits, in groups behind `separators` separators,
@@ -136,13 +137,14 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
   const auto end_address = reinterpret_cast<std::uintptr_t>(integer_end);
   // Where there are none, a scratch word.
   char scratch[8];
-  const std::uintptr_t leftmost = Choose(
-      separators > 0, end_address - 8 * static_cast<std::uintptr_t>(separators),
+  const std::uintptr_t leftmost = ChooseIfAtLeast(
+      separators, 1, end_address - 8 * static_cast<std::uintptr_t>(separators),
       reinterpret_cast<std::uintptr_t>(scratch));
   const auto group_at = [&](int i) {
     const std::uintptr_t place =
         end_address - 8 * static_cast<std::uintptr_t>(i + 1);
-    return reinterpret_cast<char*>(Choose(i < separators, place, leftmost));
+    return reinterpret_cast<char*>(
+        ChooseIfAtLeast(separators, i + 1, place, leftmost));
   };
   const int lead_digits = digits - 3 * separators;
 #if GROUPING_SSE2_GROUPS
@@ -160,7 +162,10 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
       byte(static_cast<char>(style.separator()[1] - '0')) << 8 |
       digit_move << 24 | digit_move << 40 | digit_move << 56);
   const __m128i move = _mm_set1_epi64x(move_word);
-  const __m128i leads = _mm_set1_epi8(digit_lead);
+  // From a 32-bit register: g++ makes _mm_set1_epi8 of a char a byte
+  // stored and four loaded, which waits for the store.
+  const __m128i leads = _mm_set1_epi32(static_cast<int>(
+      static_cast<std::uint32_t>(byte(digit_lead)) * 0x01010101u));
   const auto pair = [&](std::uint64_t right, std::uint64_t left) {
     int right_ascii = 0;
     int left_ascii = 0;
