@@ -485,7 +485,7 @@ GROUPING_ALWAYS_INLINE ToCharsResult<Char> FixedToChars(
     return result;
   }
 #endif
-  return detail::WriteWidened(first, last, style, [&](char* begin, char* end) {
+  return detail::WriteWidened(first, last, style, [&](char* begin, char* end) GROUPING_INLINE_LAMBDA {
     return FixedToChars(begin, end, value, decimals, style, rounding);
   });
 }
@@ -494,7 +494,7 @@ template <class Char, class Float, detail::EnableIfOtherCharacter<Char> = 0,
           detail::EnableIfFloat<Float> = 0>
 ToCharsResult<Char> ShortestToChars(Char* first, Char* last, Float value,
                                     const Style& style = kEnglish) noexcept {
-  return detail::WriteWidened(first, last, style, [&](char* begin, char* end) {
+  return detail::WriteWidened(first, last, style, [&](char* begin, char* end) GROUPING_INLINE_LAMBDA {
     return ShortestToChars(begin, end, value, style);
   });
 }

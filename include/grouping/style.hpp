@@ -18,9 +18,13 @@
 #if defined(__GNUC__)
 #define GROUPING_ALWAYS_INLINE inline __attribute__((always_inline))
 #define GROUPING_NOINLINE inline __attribute__((noinline))
+// After a lambda's parameters: in a large caller g++ otherwise calls the
+// lambdas of the writers' unrolled steps out of line, one call a group.
+#define GROUPING_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define GROUPING_ALWAYS_INLINE inline
 #define GROUPING_NOINLINE inline
+#define GROUPING_INLINE_LAMBDA
 #endif
 
 namespace grouping {

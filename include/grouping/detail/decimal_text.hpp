@@ -416,7 +416,7 @@ struct WideTextWords {
 // in a loop that g++ -O2 keeps, they would be loaded every time).
 GROUPING_ALWAYS_INLINE std::uint64_t CharacterBytes(
     std::string_view text) noexcept {
-  const auto byte = [&](std::size_t i) {
+  const auto byte = [&](std::size_t i) GROUPING_INLINE_LAMBDA {
     return i < text.size()
                ? std::uint64_t{static_cast<unsigned char>(text.data()[i])}
                      << (8 * i)
@@ -445,7 +445,7 @@ GROUPING_ALWAYS_INLINE WideTextWords MakeWideTextWords(
   const std::uint64_t thousands = whole / 1000;
   text.Put<kBounded>(GroupDigitBytes(static_cast<unsigned>(whole - thousands * 1000), 3),
            3);
-  const auto put_group = [&](std::uint64_t digits, int size) {
+  const auto put_group = [&](std::uint64_t digits, int size) GROUPING_INLINE_LAMBDA {
     text.Put<kBounded>(separator, sep_size);
     text.Put<kBounded>(GroupDigitBytes(static_cast<unsigned>(digits), size),
              static_cast<std::size_t>(size));
@@ -705,7 +705,7 @@ class UntrimmedFractionText {
 
     // Digit i of a word is its byte i, so its trailing zeros are its
     // highest zero bytes.
-    const auto zero_bytes = [](std::uint64_t word) {
+    const auto zero_bytes = [](std::uint64_t word) GROUPING_INLINE_LAMBDA {
       return static_cast<std::uint64_t>(__builtin_clzll(word | 1) >> 3);
     };
     if constexpr (kFloat) {

@@ -171,7 +171,7 @@ struct ThousandsTemplate {
       std::uint32_t separator) noexcept {
     std::uint64_t separators[kWords] = {};
     ForEachIndex(std::make_integer_sequence<int, static_cast<int>(kGroups)>(),
-                 [&](auto index) {
+                 [&](auto index) GROUPING_INLINE_LAMBDA {
                    constexpr auto i =
                        static_cast<std::size_t>(decltype(index)::value);
                    OrIntoTemplate<GroupAt(i)>(separators, separator);
@@ -183,7 +183,7 @@ struct ThousandsTemplate {
       const std::uint32_t (&groups)[kGroups], std::uint32_t separator) noexcept
       : words() {
     constexpr auto kCount = static_cast<int>(kGroups);
-    ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) {
+    ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) GROUPING_INLINE_LAMBDA {
       constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
       if constexpr (kSeparatorSize > 0) {
         OrIntoTemplate<GroupAt(i)>(words, separator);
@@ -233,7 +233,7 @@ GROUPING_ALWAYS_INLINE std::uint64_t HeadWord(
   constexpr std::size_t kFirst = (8 * kWords - kLongest) / 8;
   constexpr auto kChoices = static_cast<int>(kWords - 1 - kFirst);
   std::uint64_t head = words[kWords - 1];
-  ForEachIndex(std::make_integer_sequence<int, kChoices>(), [&](auto index) {
+  ForEachIndex(std::make_integer_sequence<int, kChoices>(), [&](auto index) GROUPING_INLINE_LAMBDA {
     constexpr std::size_t k = kWords - 2 - decltype(index)::value;
     head = ChooseIfAtLeast(start, static_cast<std::ptrdiff_t>(8 * (k + 1)),
                            head, words[k]);
@@ -272,7 +272,7 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
   const auto away = reinterpret_cast<std::uintptr_t>(discard);
   const auto first = reinterpret_cast<std::uintptr_t>(begin);
   const auto last = reinterpret_cast<std::uintptr_t>(end);
-  const auto at = [](std::uintptr_t address) {
+  const auto at = [](std::uintptr_t address) GROUPING_INLINE_LAMBDA {
     return reinterpret_cast<char*>(address);
   };
   StoreLowBytes<1>(begin, head);
@@ -293,7 +293,7 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
   using TailOffsets = TailWordOffsets<kLongest>;
   constexpr auto kTailWords = static_cast<int>(TailOffsets::kWords);
   StoreLowBytes<8>(at(words_at), head);
-  ForEachIndex(std::make_integer_sequence<int, kTailWords>(), [&](auto index) {
+  ForEachIndex(std::make_integer_sequence<int, kTailWords>(), [&](auto index) GROUPING_INLINE_LAMBDA {
     constexpr std::size_t k = kTailWords - decltype(index)::value;
     StoreLowBytes<8>(
         at(words_at + kTailWordOffsets<kLongest>.at[k - 1]
@@ -434,7 +434,7 @@ struct IndianTemplate {
                                         std::uint32_t separator) noexcept
       : words() {
     constexpr auto kCount = static_cast<int>(kGroups);
-    ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) {
+    ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) GROUPING_INLINE_LAMBDA {
       constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
       constexpr std::size_t kAt = GroupAt(i);
       if constexpr (i == 0) {

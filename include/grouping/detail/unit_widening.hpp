@@ -51,7 +51,7 @@ struct UnitCharacters {
     }
     char32_t code = 0;
     Utf8CharacterAt(character, 0, code);
-    const auto stand_in = [&](unsigned index, char32_t unit) {
+    const auto stand_in = [&](unsigned index, char32_t unit) GROUPING_INLINE_LAMBDA {
       stand_ins[index] = unit;
       any_stand_in = true;
       return std::uint64_t{index};
@@ -196,7 +196,7 @@ GROUPING_ALWAYS_INLINE void StoreUnitsTail(
   const auto away = reinterpret_cast<std::uintptr_t>(discard);
   const auto first = reinterpret_cast<std::uintptr_t>(begin);
   const auto last = reinterpret_cast<std::uintptr_t>(end);
-  const auto at = [](std::uintptr_t address) {
+  const auto at = [](std::uintptr_t address) GROUPING_INLINE_LAMBDA {
     return reinterpret_cast<Char*>(address);
   };
   constexpr std::uintptr_t kUnit = sizeof(Char);
@@ -208,7 +208,7 @@ GROUPING_ALWAYS_INLINE void StoreUnitsTail(
                 tail >> 48, characters);
   StoreUnits<8>(at(ChooseIfAtLeast(length, 8, first, away)), head, characters);
   constexpr auto kLater = static_cast<int>(kWords - 1 - kFirst);
-  ForEachIndex(std::make_integer_sequence<int, kLater>(), [&](auto index) {
+  ForEachIndex(std::make_integer_sequence<int, kLater>(), [&](auto index) GROUPING_INLINE_LAMBDA {
     constexpr std::size_t k = kFirst + 1 + decltype(index)::value;
     constexpr std::size_t kFromEnd = 8 * (kWords - k);
     StoreUnits<8>(
