@@ -11,6 +11,15 @@
 
 #include "grouping/style.hpp"
 
+// SSE2, which every x86-64 has, for the writers that make several groups or
+// digits in one register; each has a portable fallback.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#define GROUPING_SSE2 1
+#else
+#define GROUPING_SSE2 0
+#endif
+
 namespace grouping {
 namespace detail {
 

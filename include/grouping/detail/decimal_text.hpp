@@ -539,6 +539,36 @@ GROUPING_ALWAYS_INLINE std::uint64_t EightDigits(std::uint64_t value) noexcept {
   return ones + 0x3030303030303030;
 }
 
+#if GROUPING_SSE2
+// The digits of `front` and `back`, each < 10^8, as 16 ASCII bytes, front's
+// first: EightDigits' steps for both at once, two lanes of each width.
+GROUPING_ALWAYS_INLINE __m128i SixteenDigits(std::uint64_t front,
+                                             std::uint64_t back) noexcept {
+  const __m128i values = _mm_set_epi64x(static_cast<long long>(back),
+                                        static_cast<long long>(front));
+  const __m128i high = _mm_srli_epi64(
+      _mm_mul_epu32(values, _mm_set1_epi64x(109951163)), 40);
+  const __m128i low =
+      _mm_sub_epi64(values, _mm_mul_epu32(high, _mm_set1_epi64x(10000)));
+  // Below 10^4 in the 16-bit lanes: 5243 / 2^19 is 1/100 near enough.
+  const __m128i fours = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+  const __m128i hundreds =
+      _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi32(5243)), 3);
+  const __m128i twos = _mm_or_si128(
+      hundreds,
+      _mm_slli_epi32(_mm_sub_epi16(fours, _mm_mullo_epi16(
+                                              hundreds, _mm_set1_epi32(100))),
+                     16));
+  const __m128i tens =
+      _mm_srli_epi16(_mm_mullo_epi16(twos, _mm_set1_epi16(103)), 10);
+  const __m128i ones = _mm_or_si128(
+      tens, _mm_slli_epi16(
+                _mm_sub_epi16(twos, _mm_mullo_epi16(tens, _mm_set1_epi16(10))),
+                8));
+  return _mm_add_epi8(ones, _mm_set1_epi8('0'));
+}
+#endif
+
 // The shortest digits of a double or float below 10^15 with up to 25
 // decimals, in a style ShortText writes: five groups, the point, and the
 // fraction as a right-aligned block of 17 digits (the significand's most)
@@ -643,6 +673,50 @@ class UntrimmedFractionText {
   }
 
  private:
+  // The significand's digits after the first, `rest`, into `at`: 16 (kFloat:
+  // 8). Returns how many zeros all of its digits end in, `first` among them.
+  template <bool kFloat>
+  GROUPING_ALWAYS_INLINE static std::uint64_t StoreDigitsAfterFirst(
+      char* at, std::uint64_t first, std::uint64_t rest) noexcept {
+    // Digit i of a word is its byte i, so its trailing zeros are its
+    // highest zero bytes.
+    const auto zero_bytes = [](std::uint64_t word) GROUPING_INLINE_LAMBDA {
+      return static_cast<std::uint64_t>(__builtin_clzll(word | 1) >> 3);
+    };
+    if constexpr (kFloat) {
+      const std::uint64_t digits = EightDigitValues(rest);
+      const std::uint64_t text = digits + 0x3030303030303030;
+      std::memcpy(at, &text, 8);
+      return Choose(digits != 0, zero_bytes(digits),
+                    std::uint64_t{first != 0 ? 8u : 9u});
+    } else {
+      const std::uint64_t middle = rest / 100000000;
+#if GROUPING_SSE2
+      // All 16 in one register, their trailing zeros from one comparison.
+      const __m128i text = SixteenDigits(middle, rest - middle * 100000000);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), text);
+      const auto zeros = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('0'))));
+      // The digits other than '0' as the top 16 of 32 bits: its leading
+      // zero bits, at most 16, are the trailing '0's.
+      const auto sixteen = static_cast<std::uint64_t>(
+          __builtin_clz((~zeros << 16) | 0x8000u));
+      return sixteen + (sixteen == 16 && first == 0 ? 1u : 0u);
+#else
+      const std::uint64_t middle_digits = EightDigitValues(middle);
+      const std::uint64_t last_digits =
+          EightDigitValues(rest - middle * 100000000);
+      const std::uint64_t middle_text = middle_digits + 0x3030303030303030;
+      const std::uint64_t last_text = last_digits + 0x3030303030303030;
+      std::memcpy(at, &middle_text, 8);
+      std::memcpy(at + 8, &last_text, 8);
+      return Choose(last_digits != 0, zero_bytes(last_digits),
+                    Choose(middle_digits != 0, 8 + zero_bytes(middle_digits),
+                           std::uint64_t{first != 0 ? 16u : 17u}));
+#endif
+    }
+  }
+
   // Stores the text; returns how many zeros the significand's 17 (kFloat:
   // 9) digits end in.
   template <bool kFloat>
@@ -658,18 +732,10 @@ class UntrimmedFractionText {
         significand / (kFloat ? 100000000u : 10000000000000000u);
     const std::uint64_t rest =
         significand - first * (kFloat ? 100000000u : 10000000000000000u);
-    const std::uint64_t middle = kFloat ? 0 : rest / 100000000;
-    const std::uint64_t middle_digits = kFloat ? 0 : EightDigitValues(middle);
-    const std::uint64_t last_digits =
-        EightDigitValues(rest - middle * 100000000);
     char* const digits_at = point + 1 + decimals - kDigitCount;
     digits_at[0] = static_cast<char>('0' + first);
-    const std::uint64_t last_text = last_digits + 0x3030303030303030;
-    if constexpr (!kFloat) {
-      const std::uint64_t middle_text = middle_digits + 0x3030303030303030;
-      std::memcpy(digits_at + 1, &middle_text, 8);
-    }
-    std::memcpy(digits_at + kDigitCount - 8, &last_text, 8);
+    const std::uint64_t trailing_zeros =
+        StoreDigitsAfterFirst<kFloat>(digits_at + 1, first, rest);
 
     const std::uint64_t top = whole / 1000000000000u;
     const std::uint64_t low12 = whole - top * 1000000000000u;
@@ -702,19 +768,7 @@ class UntrimmedFractionText {
     char* const start = point - integer_length;
     start[-1] = '-';
     begin = start - (negative ? 1 : 0);
-
-    // Digit i of a word is its byte i, so its trailing zeros are its
-    // highest zero bytes.
-    const auto zero_bytes = [](std::uint64_t word) GROUPING_INLINE_LAMBDA {
-      return static_cast<std::uint64_t>(__builtin_clzll(word | 1) >> 3);
-    };
-    if constexpr (kFloat) {
-      return Choose(last_digits != 0, zero_bytes(last_digits),
-                    std::uint64_t{first != 0 ? 8u : 9u});
-    }
-    return Choose(last_digits != 0, zero_bytes(last_digits),
-                  Choose(middle_digits != 0, 8 + zero_bytes(middle_digits),
-                         std::uint64_t{first != 0 ? 16u : 17u}));
+    return trailing_zeros;
   }
 };
 

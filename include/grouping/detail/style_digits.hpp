@@ -19,13 +19,6 @@
 #include "grouping/detail/digit_tables.hpp"
 #include "grouping/style.hpp"
 
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
-#include <emmintrin.h>
-#define GROUPING_SSE2_GROUPS 1
-#else
-#define GROUPING_SSE2_GROUPS 0
-#endif
-
 namespace grouping {
 namespace detail {
 
@@ -147,7 +140,7 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
         ChooseIfAtLeast(separators, i + 1, place, leftmost));
   };
   const int lead_digits = digits - 3 * separators;
-#if GROUPING_SSE2_GROUPS
+#if GROUPING_SSE2
   // Two groups at once: their ASCII digits interleaved with the digits'
   // lead byte, then each byte moved to its own; the spare '0' in front of
   // each group's digits becomes the separator.

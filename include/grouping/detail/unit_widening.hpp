@@ -15,13 +15,6 @@
 #include <string_view>
 #include <utility>
 
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
-#include <emmintrin.h>
-#define GROUPING_SSE2_UNITS 1
-#else
-#define GROUPING_SSE2_UNITS 0
-#endif
-
 #include "grouping/detail/compiler_helpers.hpp"
 #include "grouping/detail/text_templates.hpp"
 #include "grouping/detail/utf8.hpp"
@@ -93,7 +86,7 @@ GROUPING_ALWAYS_INLINE void StoreUnitsOneByOne(
   }
 }
 
-#if GROUPING_SSE2_UNITS
+#if GROUPING_SSE2
 // The lanes of `units` equal to a stand-in byte replaced by its unit.
 template <class Char>
 GROUPING_ALWAYS_INLINE __m128i ReplaceStandIns(
@@ -133,7 +126,7 @@ GROUPING_ALWAYS_INLINE void StoreUnits(
     const UnitCharacters<Char>& characters) noexcept {
   static_assert(kCount == 1 || kCount == 2 || kCount == 4 || kCount == 8);
   static_assert(sizeof(Char) == 2 || sizeof(Char) == 4);
-#if GROUPING_SSE2_UNITS
+#if GROUPING_SSE2
   {
     const __m128i zero = _mm_setzero_si128();
     const __m128i narrow = _mm_unpacklo_epi8(
