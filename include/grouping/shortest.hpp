@@ -217,7 +217,10 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
     // value's rounding interval and so read back as the value, which
     // would then be N, and N's shortest digits are N. So it comes from
     // the value at once, not from the digits.
-    const auto whole = static_cast<std::uint64_t>(magnitude);
+    // (Through a signed integer, which magnitude fits: the conversion to
+    // unsigned takes a branch for values from 2^63 on.)
+    const auto whole =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(magnitude));
     const int digits = DigitCount(whole);
     const int separators = style.SeparatorCount(digits);
     const DecimalDigits shortest = ShortestDecimalUntrimmed(magnitude);

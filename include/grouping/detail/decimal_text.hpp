@@ -643,7 +643,7 @@ class UntrimmedFractionText {
 
   // value == significand * 10^-decimals, untrimmed, with its integer
   // `whole` < 10^15 of `digits` digits, a separator before every group of
-  // three; significand < 10^17 (kFloat: < 10^9, a float's, stored as 9
+  // three; 0 < significand < 10^17 (kFloat: < 10^9, a float's, stored as 9
   // digits behind 16 zeros) and decimals <= kLongTextDecimals. (A whole
   // number may come as decimals 0 and any significand.)
   template <bool kFloat = false>
@@ -674,7 +674,8 @@ class UntrimmedFractionText {
 
  private:
   // The significand's digits after the first, `rest`, into `at`: 16 (kFloat:
-  // 8). Returns how many zeros all of its digits end in, `first` among them.
+  // 8). Returns how many zeros all of its digits end in, `first` among them
+  // (a double's, which Make takes nonzero: at most 16).
   template <bool kFloat>
   GROUPING_ALWAYS_INLINE static std::uint64_t StoreDigitsAfterFirst(
       char* at, std::uint64_t first, std::uint64_t rest) noexcept {
@@ -699,9 +700,8 @@ class UntrimmedFractionText {
           _mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('0'))));
       // The digits other than '0' as the top 16 of 32 bits: its leading
       // zero bits, at most 16, are the trailing '0's.
-      const auto sixteen = static_cast<std::uint64_t>(
+      return static_cast<std::uint64_t>(
           __builtin_clz((~zeros << 16) | 0x8000u));
-      return sixteen + (sixteen == 16 && first == 0 ? 1u : 0u);
 #else
       const std::uint64_t middle_digits = EightDigitValues(middle);
       const std::uint64_t last_digits =
