@@ -276,6 +276,113 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
   return true;
 }
 
+// Eight bytes at `text`, the first in the lowest byte.
+GROUPING_ALWAYS_INLINE std::uint64_t LoadLittleEndian64(
+    const char* text) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+// The digits of two groups, each the separator and three digits, the first
+// separator in the lowest byte, once the word is XORed with two groups of
+// zeros: the separators zero, the digits their values (SWAR: pairs, then
+// halves of four digits, joined as thousands).
+GROUPING_ALWAYS_INLINE std::uint64_t SixDigits(std::uint64_t digits) noexcept {
+  digits = (digits * (10 * 256 + 1)) >> 8 & 0x00ff00ff00ff00ffu;
+  digits = (digits * (100 * 65536 + 1)) >> 16 & 0x0000ffff0000ffffu;
+  return (digits * ((std::uint64_t{1000} << 32) + 1)) >> 32;
+}
+
+// The multipliers of the first and the middle of the 1 to 3 digits before
+// the groups, by their count (4: no such text), in the low and high half.
+inline constexpr std::uint32_t kLeadScales[5] = {0, 0, 10, 100 | 10u << 16,
+                                                 0};
+
+// The commonest style's fast path, where the text to `last` is the number
+// alone, as the end of a field is: a text of L bytes that Grouped wrote has
+// g = (L - 1) / 4 groups and L - 4g digits before them, so every byte's
+// place is known before any is read, and the text is read without a branch
+// on its length. Groups in pairs, in 8-byte loads from the right; a pair or
+// group that the text has not, from a word of zero groups; the 1 to 3 digits
+// before the groups as bytes, the first, middle and last of them. `text` is
+// at a digit. Whatever else the text is (followed by more, a leading zero
+// before a separator, more than 27 bytes) is left to ScanThousands: false,
+// `scan` not to be used.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
+    const char* text, const char* last, char separator,
+    IntegerDigits<Accumulator>& scan) noexcept {
+  const std::ptrdiff_t length = last - text;
+  if (length > 27) return false;
+  const char zeros[8] = {separator, '0', '0', '0', separator, '0', '0', '0'};
+  // Addresses as integers: a group that the text has not would lie before
+  // it, and is read from `zeros` instead.
+  const auto end = reinterpret_cast<std::uintptr_t>(last);
+  const auto zero_pair = reinterpret_cast<std::uintptr_t>(zeros + 0);
+  // Plain digits, and most other text, show at the last group's separator.
+  if (*reinterpret_cast<const char*>(
+          ChooseIfAtLeast(length, 4, end - 4, zero_pair)) != separator) {
+    return false;
+  }
+  const std::ptrdiff_t groups = (length - 1) >> 2;
+  const std::ptrdiff_t lead = length - 4 * groups;  // 1 to 4
+  const std::uint64_t pattern = LoadLittleEndian64(zeros);
+  // The digits before the groups: a, b, c are the first, middle and last.
+  const unsigned a = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+  const unsigned b =
+      static_cast<unsigned char>(text[lead >> 1]) - unsigned{'0'};
+  const unsigned c =
+      static_cast<unsigned char>(text[lead - 1]) - unsigned{'0'};
+  const std::uint32_t scales = kLeadScales[lead];
+  const unsigned lead_value = (scales & 0xffffu) * a + (scales >> 16) * b + c;
+  // The group after those digits when the groups are odd in number.
+  const bool odd = (groups & 1) != 0;
+  const std::uint32_t odd_group =
+      LoadLittleEndian(Choose(odd, text + lead, zeros + 0)) ^
+      static_cast<std::uint32_t>(pattern);
+  // The pairs from the right.
+  const auto pair_at = [&](std::ptrdiff_t bound, std::uintptr_t back) {
+    return LoadLittleEndian64(reinterpret_cast<const char*>(
+               ChooseIfAtLeast(groups, bound, end - back, zero_pair))) ^
+           pattern;
+  };
+  const std::uint64_t pair0 = pair_at(2, 8);
+  const std::uint64_t pair1 = pair_at(4, 16);
+  const std::uint64_t pair2 = pair_at(6, 24);
+  // Each separator zero and each digit at most 9: adding 6 carries only out
+  // of a byte whose high nibble is already wrong.
+  const std::uint64_t bytes =
+      odd_group | (odd_group + 0x06060600u) | pair0 |
+      (pair0 + 0x0606060006060600u) | pair1 | (pair1 + 0x0606060006060600u) |
+      pair2 | (pair2 + 0x0606060006060600u);
+  if (((bytes & 0xf0f0f0fff0f0f0ffu) | (b > 9) | (c > 9) | (lead == 4) |
+       static_cast<unsigned>((a == 0) & (groups != 0))) != 0) {
+    return false;
+  }
+  // The odd group's three digits: pairs, then the pair below times 100.
+  const std::uint32_t odd_pairs =
+      (odd_group * (10 * 256 + 1)) >> 8 & 0x00ff00ffu;
+  const std::uint32_t odd_value =
+      static_cast<std::uint32_t>(odd_pairs * (100 * 65536 + 1)) >> 16;
+  const std::uint64_t top =
+      Choose(odd, std::uint64_t{1000}, std::uint64_t{1}) * lead_value +
+      odd_value;
+  const std::uint64_t below = SixDigits(pair0) + SixDigits(pair1) * 1000000u +
+                              SixDigits(pair2) * 1000000000000u;
+  scan.value = static_cast<Accumulator>(
+      static_cast<Accumulator>(top) *
+          kPowersOf10[static_cast<std::size_t>(6 * (groups >> 1))] +
+      below);
+  scan.end = last;
+  scan.digits = static_cast<std::size_t>(length - groups);
+  scan.separators = static_cast<std::size_t>(groups);
+  return true;
+}
+
 // Style::SeparatorCount for any number of digits, also beyond INT_MAX.
 inline std::size_t SeparatorCountOf(const Style& style,
                                     std::size_t digits) noexcept {
@@ -610,7 +717,8 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
   IntegerDigits<Accumulator> scan;
   const bool as_thousands =
       !kLong && ReadsAsThousands(style, leniency) &&
-      ScanThousands(text, last, style.separator()[0], scan);
+      (ScanWholeThousands(text, last, style.separator()[0], scan) ||
+       ScanThousands(text, last, style.separator()[0], scan));
   if (!as_thousands) {
     scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
   }
