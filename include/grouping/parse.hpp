@@ -297,10 +297,13 @@ GROUPING_ALWAYS_INLINE std::uint64_t SixDigits(std::uint64_t digits) noexcept {
   return (digits * ((std::uint64_t{1000} << 32) + 1)) >> 32;
 }
 
-// The multipliers of the first and the middle of the 1 to 3 digits before
-// the groups, by their count (4: no such text), in the low and high half.
-inline constexpr std::uint32_t kLeadScales[5] = {0, 0, 10, 100 | 10u << 16,
-                                                 0};
+// By the count of digits before the groups, 1 to 3: the multipliers of the
+// first, middle and last of them, in 16-bit lanes from the top; for 4,
+// which no such text has, a top bit that refuses it.
+inline constexpr std::uint64_t kLeadScales[5] = {
+    0, 1, std::uint64_t{10} << 32 | 1,
+    std::uint64_t{100} << 32 | std::uint64_t{10} << 16 | 1,
+    std::uint64_t{1} << 63};
 
 // The commonest style's fast path, where the text to `last` is the number
 // alone, as the end of a field is: a text of L bytes that Grouped wrote has
@@ -331,14 +334,17 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
   const std::ptrdiff_t groups = (length - 1) >> 2;
   const std::ptrdiff_t lead = length - 4 * groups;  // 1 to 4
   const std::uint64_t pattern = LoadLittleEndian64(zeros);
-  // The digits before the groups: a, b, c are the first, middle and last.
-  const unsigned a = static_cast<unsigned char>(text[0]) - unsigned{'0'};
-  const unsigned b =
-      static_cast<unsigned char>(text[lead >> 1]) - unsigned{'0'};
-  const unsigned c =
-      static_cast<unsigned char>(text[lead - 1]) - unsigned{'0'};
-  const std::uint32_t scales = kLeadScales[lead];
-  const unsigned lead_value = (scales & 0xffffu) * a + (scales >> 16) * b + c;
+  // The digits before the groups: the first, middle and last of them, in
+  // 16-bit lanes, the last at the top; their value in the third lane of the
+  // product with the multipliers.
+  const auto byte_at = [text](std::ptrdiff_t at) {
+    return std::uint64_t{static_cast<unsigned char>(text[at])};
+  };
+  const std::uint64_t lead_digits =
+      (byte_at(0) | byte_at(lead >> 1) << 16 | byte_at(lead - 1) << 32) ^
+      0x0000003000300030u;
+  const std::uint64_t scales = kLeadScales[lead];
+  const std::uint64_t lead_value = (lead_digits * scales) >> 32 & 0xffffu;
   // The group after those digits when the groups are odd in number.
   const bool odd = (groups & 1) != 0;
   const std::uint32_t odd_group =
@@ -359,8 +365,12 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
       odd_group | (odd_group + 0x06060600u) | pair0 |
       (pair0 + 0x0606060006060600u) | pair1 | (pair1 + 0x0606060006060600u) |
       pair2 | (pair2 + 0x0606060006060600u);
-  if (((bytes & 0xf0f0f0fff0f0f0ffu) | (b > 9) | (c > 9) | (lead == 4) |
-       static_cast<unsigned>((a == 0) & (groups != 0))) != 0) {
+  const std::uint64_t lead_bytes =
+      lead_digits | (lead_digits + 0x0000000600060006u);
+  if (((bytes & 0xf0f0f0fff0f0f0ffu) | (lead_bytes & 0x0000fff0fff0fff0u) |
+       (scales >> 63) |
+       static_cast<unsigned>(((lead_digits & 0xffu) == 0) & (groups != 0))) !=
+      0) {
     return false;
   }
   // The odd group's three digits: pairs, then the pair below times 100.
