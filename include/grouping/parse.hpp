@@ -305,6 +305,12 @@ inline constexpr std::uint64_t kLeadScales[5] = {
     std::uint64_t{100} << 32 | std::uint64_t{10} << 16 | 1,
     std::uint64_t{1} << 63};
 
+// 1000^g, the place of the digits before g groups; the odd group's, behind
+// them, is one group lower.
+inline constexpr std::uint64_t kLeadPowers[7] = {
+    1, 1000, 1000000, 1000000000, 1000000000000, 1000000000000000,
+    1000000000000000000};
+
 // The commonest style's fast path, where the text to `last` is the number
 // alone, as the end of a field is: a text of L bytes that Grouped wrote has
 // g = (L - 1) / 4 groups and L - 4g digits before them, so every byte's
@@ -365,12 +371,14 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
       odd_group | (odd_group + 0x06060600u) | pair0 |
       (pair0 + 0x0606060006060600u) | pair1 | (pair1 + 0x0606060006060600u) |
       pair2 | (pair2 + 0x0606060006060600u);
+  // A first digit of 0 before a separator: less 1, it borrows from every
+  // lane.
+  const std::uint64_t lead_checked =
+      lead_digits - static_cast<std::uint64_t>(groups != 0);
   const std::uint64_t lead_bytes =
-      lead_digits | (lead_digits + 0x0000000600060006u);
+      lead_checked | (lead_checked + 0x0000000600060006u);
   if (((bytes & 0xf0f0f0fff0f0f0ffu) | (lead_bytes & 0x0000fff0fff0fff0u) |
-       (scales >> 63) |
-       static_cast<unsigned>(((lead_digits & 0xffu) == 0) & (groups != 0))) !=
-      0) {
+       (scales >> 63)) != 0) {
     return false;
   }
   // The odd group's three digits: pairs, then the pair below times 100.
@@ -378,15 +386,12 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
       (odd_group * (10 * 256 + 1)) >> 8 & 0x00ff00ffu;
   const std::uint32_t odd_value =
       static_cast<std::uint32_t>(odd_pairs * (100 * 65536 + 1)) >> 16;
-  const std::uint64_t top =
-      Choose(odd, std::uint64_t{1000}, std::uint64_t{1}) * lead_value +
-      odd_value;
   const std::uint64_t below = SixDigits(pair0) + SixDigits(pair1) * 1000000u +
                               SixDigits(pair2) * 1000000000000u;
+  const auto at = static_cast<std::size_t>(groups);
   scan.value = static_cast<Accumulator>(
-      static_cast<Accumulator>(top) *
-          kPowersOf10[static_cast<std::size_t>(6 * (groups >> 1))] +
-      below);
+      static_cast<Accumulator>(lead_value) * kLeadPowers[at] +
+      static_cast<Accumulator>(odd_value) * kLeadPowers[at - odd] + below);
   scan.end = last;
   scan.digits = static_cast<std::size_t>(length - groups);
   scan.separators = static_cast<std::size_t>(groups);
