@@ -713,6 +713,42 @@ TEST(Reading, CommonestStyleWithASeparatorAtEveryPlace) {
   }
 }
 
+TEST(Reading, CommonestStyleWholeTextWithEveryByteChanged) {
+  // A text that ends at `last` is read in places fixed by its length, from
+  // the right: every length from 1 to 27 bytes (21 digits), each byte
+  // changed to a digit, the separator or something else, and the text
+  // followed by a digit, a separator or both.
+  std::vector<std::string> plain = EveryDigitCount();
+  plain.push_back("100000000000000000000");
+  plain.push_back("999999999999999999999");
+  plain.push_back("0");
+  plain.push_back("000");
+  for (const Style* style : {&grouping::kEnglish, &kApostrophe}) {
+    const char separator = style->separator()[0];
+    for (const std::string& digits : plain) {
+      const std::string grouped = InStyle(digits, *style);
+      std::vector<std::string> texts = {grouped, grouped + "5",
+                                        grouped + separator,
+                                        grouped + separator + "123"};
+      for (std::size_t at = 0; at < grouped.size(); ++at) {
+        for (const char byte : {'0', '9', '/', ':', ',', '\'', '.', 'x', '-',
+                                '\0', '\xff', '\xac'}) {
+          std::string changed = grouped;
+          changed[at] = byte;
+          texts.push_back(changed);
+        }
+      }
+      for (const std::string& text : texts) {
+        ExpectAsTheGeneralReader<std::uint64_t>(text, *style);
+        ExpectAsTheGeneralReader<std::int64_t>(text, *style);
+        ExpectAsTheGeneralReader<std::uint8_t>(text, *style);
+        ExpectAsTheGeneralReader<std::int32_t>(text, *style);
+        ExpectAsTheGeneralReader<Uint128>(text, *style);
+      }
+    }
+  }
+}
+
 // The plain text's digits with one more unit in the last place, or one
 // less.
 std::string Nudged(std::string plain, int direction) {

@@ -276,6 +276,128 @@ GROUPING_ALWAYS_INLINE bool ScanThousands(
   return true;
 }
 
+// Eight bytes at `text`, the first in the lowest byte.
+GROUPING_ALWAYS_INLINE std::uint64_t LoadLittleEndian64(
+    const char* text) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+// The digits of two groups, each the separator and three digits, the first
+// separator in the lowest byte, once the word is XORed with two groups of
+// zeros: the separators zero, the digits their values (SWAR: pairs, then
+// halves of four digits, joined as thousands).
+GROUPING_ALWAYS_INLINE std::uint64_t SixDigits(std::uint64_t digits) noexcept {
+  digits = (digits * (10 * 256 + 1)) >> 8 & 0x00ff00ff00ff00ffu;
+  digits = (digits * (100 * 65536 + 1)) >> 16 & 0x0000ffff0000ffffu;
+  return (digits * ((std::uint64_t{1000} << 32) + 1)) >> 32;
+}
+
+// By the count of digits before the groups, 1 to 3: the multipliers of the
+// first, middle and last of them, in 16-bit lanes from the top; for 4,
+// which no such text has, a top bit that refuses it.
+inline constexpr std::uint64_t kLeadScales[5] = {
+    0, 1, std::uint64_t{10} << 32 | 1,
+    std::uint64_t{100} << 32 | std::uint64_t{10} << 16 | 1,
+    std::uint64_t{1} << 63};
+
+// 1000^g, the place of the digits before g groups; the odd group's, behind
+// them, is one group lower.
+inline constexpr std::uint64_t kLeadPowers[7] = {
+    1, 1000, 1000000, 1000000000, 1000000000000, 1000000000000000,
+    1000000000000000000};
+
+// The commonest style's fast path, where the text to `last` is the number
+// alone, as the end of a field is: a text of L bytes that Grouped wrote has
+// g = (L - 1) / 4 groups and L - 4g digits before them, so every byte's
+// place is known before any is read, and the text is read without a branch
+// on its length. Groups in pairs, in 8-byte loads from the right; a pair or
+// group that the text has not, from a word of zero groups; the 1 to 3 digits
+// before the groups as bytes, the first, middle and last of them. `text` is
+// at a digit. Whatever else the text is (followed by more, a leading zero
+// before a separator, more than 27 bytes) is left to ScanThousands: false,
+// `scan` not to be used.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
+    const char* text, const char* last, char separator,
+    IntegerDigits<Accumulator>& scan) noexcept {
+  const std::ptrdiff_t length = last - text;
+  if (length > 27) return false;
+  const char zeros[8] = {separator, '0', '0', '0', separator, '0', '0', '0'};
+  // Addresses as integers: a group that the text has not would lie before
+  // it, and is read from `zeros` instead.
+  const auto end = reinterpret_cast<std::uintptr_t>(last);
+  const auto zero_pair = reinterpret_cast<std::uintptr_t>(zeros + 0);
+  // Plain digits, and most other text, show at the last group's separator.
+  if (*reinterpret_cast<const char*>(
+          ChooseIfAtLeast(length, 4, end - 4, zero_pair)) != separator) {
+    return false;
+  }
+  const std::ptrdiff_t groups = (length - 1) >> 2;
+  const std::ptrdiff_t lead = length - 4 * groups;  // 1 to 4
+  const std::uint64_t pattern = LoadLittleEndian64(zeros);
+  // The digits before the groups: the first, middle and last of them, in
+  // 16-bit lanes, the last at the top; their value in the third lane of the
+  // product with the multipliers.
+  const auto byte_at = [text](std::ptrdiff_t at) {
+    return std::uint64_t{static_cast<unsigned char>(text[at])};
+  };
+  const std::uint64_t lead_digits =
+      (byte_at(0) | byte_at(lead >> 1) << 16 | byte_at(lead - 1) << 32) ^
+      0x0000003000300030u;
+  const std::uint64_t scales = kLeadScales[lead];
+  const std::uint64_t lead_value = (lead_digits * scales) >> 32 & 0xffffu;
+  // The group after those digits when the groups are odd in number.
+  const bool odd = (groups & 1) != 0;
+  const std::uint32_t odd_group =
+      LoadLittleEndian(Choose(odd, text + lead, zeros + 0)) ^
+      static_cast<std::uint32_t>(pattern);
+  // The pairs from the right.
+  const auto pair_at = [&](std::ptrdiff_t bound, std::uintptr_t back) {
+    return LoadLittleEndian64(reinterpret_cast<const char*>(
+               ChooseIfAtLeast(groups, bound, end - back, zero_pair))) ^
+           pattern;
+  };
+  const std::uint64_t pair0 = pair_at(2, 8);
+  const std::uint64_t pair1 = pair_at(4, 16);
+  const std::uint64_t pair2 = pair_at(6, 24);
+  // Each separator zero and each digit at most 9: adding 6 carries only out
+  // of a byte whose high nibble is already wrong.
+  const std::uint64_t bytes =
+      odd_group | (odd_group + 0x06060600u) | pair0 |
+      (pair0 + 0x0606060006060600u) | pair1 | (pair1 + 0x0606060006060600u) |
+      pair2 | (pair2 + 0x0606060006060600u);
+  // A first digit of 0 before a separator: less 1, it borrows from every
+  // lane.
+  const std::uint64_t lead_checked =
+      lead_digits - static_cast<std::uint64_t>(groups != 0);
+  const std::uint64_t lead_bytes =
+      lead_checked | (lead_checked + 0x0000000600060006u);
+  if (((bytes & 0xf0f0f0fff0f0f0ffu) | (lead_bytes & 0x0000fff0fff0fff0u) |
+       (scales >> 63)) != 0) {
+    return false;
+  }
+  // The odd group's three digits: pairs, then the pair below times 100.
+  const std::uint32_t odd_pairs =
+      (odd_group * (10 * 256 + 1)) >> 8 & 0x00ff00ffu;
+  const std::uint32_t odd_value =
+      static_cast<std::uint32_t>(odd_pairs * (100 * 65536 + 1)) >> 16;
+  const std::uint64_t below = SixDigits(pair0) + SixDigits(pair1) * 1000000u +
+                              SixDigits(pair2) * 1000000000000u;
+  const auto at = static_cast<std::size_t>(groups);
+  scan.value = static_cast<Accumulator>(
+      static_cast<Accumulator>(lead_value) * kLeadPowers[at] +
+      static_cast<Accumulator>(odd_value) * kLeadPowers[at - odd] + below);
+  scan.end = last;
+  scan.digits = static_cast<std::size_t>(length - groups);
+  scan.separators = static_cast<std::size_t>(groups);
+  return true;
+}
+
 // Style::SeparatorCount for any number of digits, also beyond INT_MAX.
 inline std::size_t SeparatorCountOf(const Style& style,
                                     std::size_t digits) noexcept {
@@ -610,7 +732,8 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
   IntegerDigits<Accumulator> scan;
   const bool as_thousands =
       !kLong && ReadsAsThousands(style, leniency) &&
-      ScanThousands(text, last, style.separator()[0], scan);
+      (ScanWholeThousands(text, last, style.separator()[0], scan) ||
+       ScanThousands(text, last, style.separator()[0], scan));
   if (!as_thousands) {
     scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
   }
