@@ -343,7 +343,7 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
   // The digits before the groups: the first, middle and last of them, in
   // 16-bit lanes, the last at the top; their value in the third lane of the
   // product with the multipliers.
-  const auto byte_at = [text](std::ptrdiff_t at) {
+  const auto byte_at = [text](std::ptrdiff_t at) GROUPING_INLINE_LAMBDA {
     return std::uint64_t{static_cast<unsigned char>(text[at])};
   };
   const std::uint64_t lead_digits =
@@ -357,7 +357,8 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
       LoadLittleEndian(Choose(odd, text + lead, zeros + 0)) ^
       static_cast<std::uint32_t>(pattern);
   // The pairs from the right.
-  const auto pair_at = [&](std::ptrdiff_t bound, std::uintptr_t back) {
+  const auto pair_at = [&](std::ptrdiff_t bound,
+                           std::uintptr_t back) GROUPING_INLINE_LAMBDA {
     return LoadLittleEndian64(reinterpret_cast<const char*>(
                ChooseIfAtLeast(groups, bound, end - back, zero_pair))) ^
            pattern;
