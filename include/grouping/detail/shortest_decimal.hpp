@@ -23,6 +23,11 @@
 #else
 #define GROUPING_SHORTEST_INLINE inline
 #endif
+#if defined(__GNUC__)
+#define GROUPING_SHORTEST_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define GROUPING_SHORTEST_UNLIKELY(x) (x)
+#endif
 
 namespace grouping::detail {
 
@@ -133,14 +138,16 @@ GROUPING_SHORTEST_INLINE std::uint64_t Pick(bool condition, std::uint64_t a,
 // Both ends of R and vb come rounded to odd (ScaledRoundToOdd): the exact
 // x <= 4n holds exactly when the rounded x + open <= 4n, with open = 1
 // when the ends are left out (c odd) and the rounded x is odd exactly when
-// x was not an integer. So each test below is the exact one. Below 10
-// units s >= 10 fails and every candidate has one digit.
+// x was not an integer. So each test is the exact one.
 //
-// The result may end in zeros (the multiple of ten always does);
-// significand * 10^exponent is the shortest decimal all the same.
+// This one serves every value; ShortestUntrimmed below takes it only for
+// subnormals and powers of two, out of line.
 template <class Format>
-GROUPING_SHORTEST_INLINE DecimalDigits
-ShortestUntrimmed(typename Format::Bits bits) noexcept {
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+inline DecimalDigits ShortestUntrimmedAnyValue(
+    typename Format::Bits bits) noexcept {
   constexpr int kFractionBits = Format::kSignificandBits;
   constexpr typename Format::Bits kFractionMask =
       (typename Format::Bits{1} << kFractionBits) - 1;
@@ -175,7 +182,8 @@ ShortestUntrimmed(typename Format::Bits bits) noexcept {
   const std::uint64_t down = s / 10 * 10;
   const bool down_inside = lowest <= down << 2;
   const bool up_inside = (down << 2) + 40 <= highest;
-  // Never both: R is narrower than 10 units.
+  // Never both: R is narrower than 10 units. Below 10 units (subnormals)
+  // s >= 10 fails and every candidate has one digit.
   const bool take_ten = (s >= 10) & (down_inside | up_inside);
   const bool s_inside = lowest <= s << 2;
   const bool t_inside = (s << 2) + 4 <= highest;
@@ -187,6 +195,48 @@ ShortestUntrimmed(typename Format::Bits bits) noexcept {
   const bool take_s = (s_inside & !t_inside) | ((s_inside == t_inside) & s_nearer);
   const std::uint64_t nearest = s + (take_s ? 0 : 1);
   const std::uint64_t ten = down + (down_inside ? 0 : 10);
+  return {Pick(take_ten, ten, nearest), k};
+}
+
+// The same for every value, in fewer steps for a normal value that is not a
+// power of two (nearly all), with one jump that is then never taken: there
+// R runs from 4c - 2 to 4c + 2 units of 2^q / 4 and is 2^q / 10^k units
+// wide, more than 1 (but at q = k = 0, where the value is the integer s).
+// So the nearer of s and s + 1, half a unit or less from the value, is
+// always inside and needs no test, and s >= c >= 2^52 (2^23) is never
+// below 10.
+//
+// The result may end in zeros (the multiple of ten always does);
+// significand * 10^exponent is the shortest decimal all the same.
+template <class Format>
+GROUPING_SHORTEST_INLINE DecimalDigits
+ShortestUntrimmed(typename Format::Bits bits) noexcept {
+  constexpr int kFractionBits = Format::kSignificandBits;
+  constexpr typename Format::Bits kFractionMask =
+      (typename Format::Bits{1} << kFractionBits) - 1;
+  const typename Format::Bits fraction = bits & kFractionMask;
+  const int biased_exponent = static_cast<int>(bits >> kFractionBits);
+  if (GROUPING_SHORTEST_UNLIKELY(fraction == 0 || biased_exponent == 0)) {
+    return ShortestUntrimmedAnyValue<Format>(bits);
+  }
+  const std::uint64_t c = fraction | (std::uint64_t{1} << kFractionBits);
+  const int q = biased_exponent - Format::kBias;
+  const int k = FloorLog10Pow2(q);
+  const int shift = q + FloorLog2Pow10(-k) + 1;
+  const std::uint64_t x = c << 2 << shift;
+  const std::uint64_t step = std::uint64_t{2} << shift;
+  const std::uint64_t vbl = Format::ScaledRoundToOdd(-k, x - step);
+  const std::uint64_t vb = Format::ScaledRoundToOdd(-k, x);
+  const std::uint64_t vbr = Format::ScaledRoundToOdd(-k, x + step);
+  const std::uint64_t open = c & 1;
+  // floor(vb / 4 + 1/2), s + 1 when vb & 3 >= 2; but s at an exact tie
+  // (vb & 3 == 2, no fraction: vb is rounded to odd) when s is even.
+  // Adding 1 plus s's lowest bit, not 2, does both.
+  const std::uint64_t nearest = (vb + 1 + ((vb >> 2) & 1)) >> 2;
+  // The largest multiple of ten whose 4n passes the upper test
+  // (4n <= highest, exact as above); the one in R if R holds one.
+  const std::uint64_t ten = (vbr - open) / 40 * 10;
+  const bool take_ten = vbl + open <= ten << 2;
   return {Pick(take_ten, ten, nearest), k};
 }
 
