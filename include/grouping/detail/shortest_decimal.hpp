@@ -47,6 +47,16 @@ inline constexpr int kFloatPow10Count = 77;
 extern const std::uint64_t kDoublePow10[kDoublePow10Count][2];
 extern const std::uint64_t kFloatPow10[kFloatPow10Count];
 
+// Entry [b - 1], for the biased binary exponent b of a normal value (q = b
+// - bias), is 10^-k * 2^(124 + q) (double; 2^(60 + q) for float) rounded
+// up, with k = floor(log10(2^q)): the power of ten of that binade already
+// shifted, between 2^124 and 2^128 (2^60 and 2^64). 32 KiB for doubles, to
+// save a normal value the working out of k's shift and the shifts by it.
+inline constexpr int kDoubleBinadeCount = 2046;
+inline constexpr int kFloatBinadeCount = 254;
+extern const std::uint64_t kDoublePow10ByBinade[kDoubleBinadeCount][2];
+extern const std::uint64_t kFloatPow10ByBinade[kFloatBinadeCount];
+
 namespace shortest {
 
 __extension__ typedef unsigned __int128 Uint128;
@@ -70,12 +80,22 @@ struct DoubleFormat {
   static constexpr int kMinExponent = 1 - kBias;
   using Bits = std::uint64_t;
 
+  GROUPING_SHORTEST_INLINE static std::uint64_t ScaledRoundToOdd(
+      int e, std::uint64_t x) noexcept {
+    return RoundToOdd(
+        kDoublePow10[static_cast<unsigned>(e - kDoublePow10First)], x);
+  }
+
+  GROUPING_SHORTEST_INLINE static const std::uint64_t* Pow10ByBinade(
+      int biased_exponent) noexcept {
+    return kDoublePow10ByBinade[static_cast<unsigned>(biased_exponent - 1)];
+  }
+
   // The sum of the two products in 64-bit halves with an explicit carry:
   // as one 128-bit addition, g++ builds the zero-extended addend on the
   // stack.
-  GROUPING_SHORTEST_INLINE static std::uint64_t ScaledRoundToOdd(
-      int e, std::uint64_t x) noexcept {
-    const std::uint64_t* g = kDoublePow10[e - kDoublePow10First];
+  GROUPING_SHORTEST_INLINE static std::uint64_t RoundToOdd(
+      const std::uint64_t* g, std::uint64_t x) noexcept {
     const Uint128 high = static_cast<Uint128>(g[0]) * x;
     const auto carried =
         static_cast<std::uint64_t>((static_cast<Uint128>(g[1]) * x) >> 64);
@@ -96,8 +116,18 @@ struct FloatFormat {
 
   GROUPING_SHORTEST_INLINE static std::uint64_t ScaledRoundToOdd(
       int e, std::uint64_t x) noexcept {
-    const Uint128 product =
-        static_cast<Uint128>(kFloatPow10[e - kFloatPow10First]) * x;
+    return RoundToOdd(kFloatPow10[static_cast<unsigned>(e - kFloatPow10First)],
+                      x);
+  }
+
+  GROUPING_SHORTEST_INLINE static std::uint64_t Pow10ByBinade(
+      int biased_exponent) noexcept {
+    return kFloatPow10ByBinade[static_cast<unsigned>(biased_exponent - 1)];
+  }
+
+  GROUPING_SHORTEST_INLINE static std::uint64_t RoundToOdd(
+      std::uint64_t g, std::uint64_t x) noexcept {
+    const Uint128 product = static_cast<Uint128>(g) * x;
     return static_cast<std::uint64_t>(product >> 64) |
            ((static_cast<std::uint64_t>(product) >> 32) != 0);
   }
@@ -204,7 +234,7 @@ inline DecimalDigits ShortestUntrimmedAnyValue(
 // wide, more than 1 (but at q = k = 0, where the value is the integer s).
 // So the nearer of s and s + 1, half a unit or less from the value, is
 // always inside and needs no test, and s >= c >= 2^52 (2^23) is never
-// below 10.
+// below 10. The power of ten comes by binade, shifted already.
 //
 // The result may end in zeros (the multiple of ten always does);
 // significand * 10^exponent is the shortest decimal all the same.
@@ -222,12 +252,15 @@ ShortestUntrimmed(typename Format::Bits bits) noexcept {
   const std::uint64_t c = fraction | (std::uint64_t{1} << kFractionBits);
   const int q = biased_exponent - Format::kBias;
   const int k = FloorLog10Pow2(q);
-  const int shift = q + FloorLog2Pow10(-k) + 1;
-  const std::uint64_t x = c << 2 << shift;
-  const std::uint64_t step = std::uint64_t{2} << shift;
-  const std::uint64_t vbl = Format::ScaledRoundToOdd(-k, x - step);
-  const std::uint64_t vb = Format::ScaledRoundToOdd(-k, x);
-  const std::uint64_t vbr = Format::ScaledRoundToOdd(-k, x + step);
+  // g * 16n / 2^128 (2^64) = n * 2^q / 10^k for n = 4c - 2, 4c, 4c + 2.
+  // With the factor 2^4 in x, not 2^shift, g's excess still raises a
+  // product by less than 2^-69 (2^-34): x < 2^59 (2^30). So these are the
+  // quotients ScaledRoundToOdd would make, rounded to odd as exactly.
+  const auto g = Format::Pow10ByBinade(biased_exponent);
+  const std::uint64_t x = c << 6;
+  const std::uint64_t vbl = Format::RoundToOdd(g, x - 32);
+  const std::uint64_t vb = Format::RoundToOdd(g, x);
+  const std::uint64_t vbr = Format::RoundToOdd(g, x + 32);
   const std::uint64_t open = c & 1;
   // floor(vb / 4 + 1/2), s + 1 when vb & 3 >= 2; but s at an exact tie
   // (vb & 3 == 2, no fraction: vb is rounded to odd) when s is even.
