@@ -16,8 +16,8 @@ least 2^-69 (2^-34) below the next integer and either at least 2^-64
 (2^-32) above the previous one or has an odd integer part. One double
 exponent, 664, needs that last exception.
 
-A second pair of tables serves normal values by binade: entry b - 1, for
-the biased exponent b (q = b - bias), holds g = floor(10^-k * 2^(B - 4 + q))
+A second pair of tables serves normal values by binade: entry b, for the
+biased exponent b (q = b - bias; entry 0 repeats entry 1), holds g = floor(10^-k * 2^(B - 4 + q))
 + 1 with k = floor(log10(2^q)), and the header multiplies it by 16n (n =
 4c - 2, 4c, 4c + 2) instead of multiplying the entry for -k by n * 2^shift.
 Both products are the same quotient n * 2^q / 10^k plus less than 2^-69
@@ -226,8 +226,9 @@ def main():
     out.write(f"static_assert(kDoublePow10Count == {double_high - double_low + 1});\n")
     out.write(f"static_assert(kFloatPow10First == {float_low});\n")
     out.write(f"static_assert(kFloatPow10Count == {float_high - float_low + 1});\n")
-    double_binades = range(double_q[0], double_q[1] + 1)
-    float_binades = range(float_q[0], float_q[1] + 1)
+    # By biased exponent: 0 (subnormals) has the q of 1.
+    double_binades = [double_q[0]] + list(range(double_q[0], double_q[1] + 1))
+    float_binades = [float_q[0]] + list(range(float_q[0], float_q[1] + 1))
     out.write(f"static_assert(kDoubleBinadeCount == {len(double_binades)});\n")
     out.write(f"static_assert(kFloatBinadeCount == {len(float_binades)});\n\n")
     out.write("const std::uint64_t kDoublePow10[kDoublePow10Count][2] = {\n")

@@ -8,8 +8,8 @@ static_assert(kDoublePow10First == -292);
 static_assert(kDoublePow10Count == 617);
 static_assert(kFloatPow10First == -31);
 static_assert(kFloatPow10Count == 77);
-static_assert(kDoubleBinadeCount == 2046);
-static_assert(kFloatBinadeCount == 254);
+static_assert(kDoubleBinadeCount == 2047);
+static_assert(kFloatBinadeCount == 255);
 
 const std::uint64_t kDoublePow10[kDoublePow10Count][2] = {
     {0xff77b1fcbebcdc4f, 0x25e8e89c13bb0f7b},  // 1e-292
@@ -712,6 +712,7 @@ const std::uint64_t kFloatPow10[kFloatPow10Count] = {
 };
 
 const std::uint64_t kDoublePow10ByBinade[kDoubleBinadeCount][2] = {
+    {0x4f0cedc95a718dd4, 0xb603d1613541a369},  // q = -1074
     {0x4f0cedc95a718dd4, 0xb603d1613541a369},  // q = -1074
     {0x9e19db92b4e31ba9, 0x6c07a2c26a8346d2},  // q = -1073
     {0x1f9ec583bdc70588, 0x48ce53c07bb3daf7},  // q = -1072
@@ -2761,6 +2762,7 @@ const std::uint64_t kDoublePow10ByBinade[kDoubleBinadeCount][2] = {
 };
 
 const std::uint64_t kFloatPow10ByBinade[kFloatBinadeCount] = {
+    0x166bb7f0435c9e72,  // q = -149
     0x166bb7f0435c9e72,  // q = -149
     0x2cd76fe086b93ce3,  // q = -148
     0x59aedfc10d7279c6,  // q = -147

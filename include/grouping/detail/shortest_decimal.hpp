@@ -47,13 +47,14 @@ inline constexpr int kFloatPow10Count = 77;
 extern const std::uint64_t kDoublePow10[kDoublePow10Count][2];
 extern const std::uint64_t kFloatPow10[kFloatPow10Count];
 
-// Entry [b - 1], for the biased binary exponent b of a normal value (q = b
-// - bias), is 10^-k * 2^(124 + q) (double; 2^(60 + q) for float) rounded
-// up, with k = floor(log10(2^q)): the power of ten of that binade already
-// shifted, between 2^124 and 2^128 (2^60 and 2^64). 32 KiB for doubles, to
-// save a normal value the working out of k's shift and the shifts by it.
-inline constexpr int kDoubleBinadeCount = 2046;
-inline constexpr int kFloatBinadeCount = 254;
+// Entry [b], for the biased binary exponent b of a normal value (q = b -
+// bias), is 10^-k * 2^(124 + q) (double; 2^(60 + q) for float) rounded up,
+// with k = floor(log10(2^q)): the power of ten of that binade already
+// shifted, between 2^124 and 2^128 (2^60 and 2^64). Entry [0] repeats [1]
+// (the subnormals' q), so that b indexes it as it is. 32 KiB for doubles,
+// to save a normal value the working out of k's shift and the shifts by it.
+inline constexpr int kDoubleBinadeCount = 2047;
+inline constexpr int kFloatBinadeCount = 255;
 extern const std::uint64_t kDoublePow10ByBinade[kDoubleBinadeCount][2];
 extern const std::uint64_t kFloatPow10ByBinade[kFloatBinadeCount];
 
@@ -87,8 +88,8 @@ struct DoubleFormat {
   }
 
   GROUPING_SHORTEST_INLINE static const std::uint64_t* Pow10ByBinade(
-      int biased_exponent) noexcept {
-    return kDoublePow10ByBinade[static_cast<unsigned>(biased_exponent - 1)];
+      Bits biased_exponent) noexcept {
+    return kDoublePow10ByBinade[biased_exponent];
   }
 
   // The sum of the two products in 64-bit halves with an explicit carry:
@@ -121,8 +122,8 @@ struct FloatFormat {
   }
 
   GROUPING_SHORTEST_INLINE static std::uint64_t Pow10ByBinade(
-      int biased_exponent) noexcept {
-    return kFloatPow10ByBinade[static_cast<unsigned>(biased_exponent - 1)];
+      Bits biased_exponent) noexcept {
+    return kFloatPow10ByBinade[biased_exponent];
   }
 
   GROUPING_SHORTEST_INLINE static std::uint64_t RoundToOdd(
@@ -256,7 +257,7 @@ ShortestUntrimmed(typename Format::Bits bits) noexcept {
   // With the factor 2^4 in x, not 2^shift, g's excess still raises a
   // product by less than 2^-69 (2^-34): x < 2^59 (2^30). So these are the
   // quotients ScaledRoundToOdd would make, rounded to odd as exactly.
-  const auto g = Format::Pow10ByBinade(biased_exponent);
+  const auto g = Format::Pow10ByBinade(bits >> kFractionBits);
   const std::uint64_t x = c << 6;
   const std::uint64_t vbl = Format::RoundToOdd(g, x - 32);
   const std::uint64_t vb = Format::RoundToOdd(g, x);
