@@ -16,14 +16,25 @@ least 2^-69 (2^-34) below the next integer and either at least 2^-64
 (2^-32) above the previous one or has an odd integer part. One double
 exponent, 664, needs that last exception.
 
+A second pair of tables serves normal values by binade: entry b, for the
+biased exponent b (q = b - bias; entry 0 repeats entry 1), holds g = floor(10^-k * 2^(B - 4 + q))
++ 1 with k = floor(log10(2^q)), and the header multiplies it by 16n (n =
+4c - 2, 4c, 4c + 2) instead of multiplying the entry for -k by n * 2^shift.
+Both products are the same quotient n * 2^q / 10^k plus less than 2^-69
+(2^-34), as g exceeds its exact value by at most 1 and 16n < 2^59 (2^30),
+so the proof above covers them too.
+
 Also checks the integer formulas the header uses for floor(log10(2^q)),
 floor(log10(3/4 * 2^q)) and floor(log2(10^e)) over every exponent they see.
 
 Usage:
   python3 generators/generate_shortest_tables.py > src/shortest_decimal_tables.generated.cpp
+  python3 generators/generate_shortest_tables.py --check  # status 1 if out of date
 """
 
+import io
 import math
+import os
 import random
 import sys
 from fractions import Fraction
@@ -63,6 +74,33 @@ def scaled_pow10(e, bits):
     g = value + 1
     assert 1 << (bits - 1) <= g < 1 << bits, (e, bits)
     return g
+
+
+def scaled_pow10_by_binade(q, bits):
+    """floor(10^-k * 2^(bits - 4 + q)) + 1, k = floor(log10(2^q))."""
+    k = floor_log10_pow2(q)
+    numerator, denominator = 1, 1
+    if k <= 0:
+        numerator = 10**-k
+    else:
+        denominator = 10**k
+    e = bits - 4 + q
+    if e >= 0:
+        numerator <<= e
+    else:
+        denominator <<= -e
+    g = numerator // denominator + 1
+    assert 1 << (bits - 4) <= g < 1 << bits, (q, bits)
+    return g
+
+
+def check_excess(fraction_bits, bits, excess_bits):
+    """Every multiplier exceeds its exact value by at most 1, so a product
+    g * x / 2^bits exceeds the exact quotient by at most x / 2^bits: below
+    2^-excess_bits for the largest x either table meets, 16 * (4c + 2) or
+    (4c + 2) << 4."""
+    largest_x = 16 * (4 * ((2 << fraction_bits) - 1) + 2)
+    assert largest_x < 1 << (bits - excess_bits), (fraction_bits, bits)
 
 
 def exponent_range(min_q, max_q):
@@ -171,12 +209,14 @@ def main():
     check_formulas(*double_q)
     check_formulas(*float_q)
     self_test_counting()
+    check_excess(52, 128, 69)
+    check_excess(23, 64, 34)
     check_products(52, *double_q, Fraction(1, 2**64), Fraction(1, 2**69))
     check_products(23, *float_q, Fraction(1, 2**32), Fraction(1, 2**34))
     double_low, double_high = exponent_range(*double_q)
     float_low, float_high = exponent_range(*float_q)
 
-    out = sys.stdout
+    out = io.StringIO()
     out.write("// Generated; do not edit. Regenerate with:\n")
     out.write("//   python3 generators/generate_shortest_tables.py"
               " > src/shortest_decimal_tables.generated.cpp\n")
@@ -185,7 +225,12 @@ def main():
     out.write(f"static_assert(kDoublePow10First == {double_low});\n")
     out.write(f"static_assert(kDoublePow10Count == {double_high - double_low + 1});\n")
     out.write(f"static_assert(kFloatPow10First == {float_low});\n")
-    out.write(f"static_assert(kFloatPow10Count == {float_high - float_low + 1});\n\n")
+    out.write(f"static_assert(kFloatPow10Count == {float_high - float_low + 1});\n")
+    # By biased exponent: 0 (subnormals) has the q of 1.
+    double_binades = [double_q[0]] + list(range(double_q[0], double_q[1] + 1))
+    float_binades = [float_q[0]] + list(range(float_q[0], float_q[1] + 1))
+    out.write(f"static_assert(kDoubleBinadeCount == {len(double_binades)});\n")
+    out.write(f"static_assert(kFloatBinadeCount == {len(float_binades)});\n\n")
     out.write("const std::uint64_t kDoublePow10[kDoublePow10Count][2] = {\n")
     for e in range(double_low, double_high + 1):
         g = scaled_pow10(e, 128)
@@ -195,8 +240,29 @@ def main():
     for e in range(float_low, float_high + 1):
         out.write(f"    0x{scaled_pow10(e, 64):016x},  // 1e{e}\n")
     out.write("};\n\n")
+    out.write("const std::uint64_t kDoublePow10ByBinade[kDoubleBinadeCount][2] = {\n")
+    for q in double_binades:
+        g = scaled_pow10_by_binade(q, 128)
+        out.write(f"    {{0x{g >> 64:016x}, 0x{g & (2**64 - 1):016x}}},  // q = {q}\n")
+    out.write("};\n\n")
+    out.write("const std::uint64_t kFloatPow10ByBinade[kFloatBinadeCount] = {\n")
+    for q in float_binades:
+        out.write(f"    0x{scaled_pow10_by_binade(q, 64):016x},  // q = {q}\n")
+    out.write("};\n\n")
     out.write("}  // namespace grouping::detail\n")
+
+    if "--check" in sys.argv[1:]:
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                            "src", "shortest_decimal_tables.generated.cpp")
+        with open(path, encoding="utf-8") as f:
+            if f.read() != out.getvalue():
+                print("src/shortest_decimal_tables.generated.cpp is out of date,"
+                      " rerun generate_shortest_tables.py", file=sys.stderr)
+                return 1
+        return 0
+    sys.stdout.write(out.getvalue())
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -142,6 +142,37 @@ TEST(ShortestDecimal, FloatEdgesEqualToChars) {
   ExpectShortest(EdgeValues<float>());
 }
 
+// Doubles whose rounding interval ends exactly on a multiple of ten units
+// (10^(k + 1), 2^q within [10^k, 10^(k + 1))), where whether the ends
+// belong to the interval (even significand) decides between that multiple
+// and the nearest: the end is an odd multiple of the half-unit 2^(q - 1),
+// so the two doubles 2^(q - 1) below and above have it as an end.
+TEST(ShortestDecimal, DoublesWithADecimalEnd) {
+  std::vector<double> values;
+  for (int q = 1; q <= 11; ++q) {
+    int k = 0;
+    std::uint64_t ten_to_k1 = 10;  // 10^(k + 1)
+    while (ten_to_k1 <= (std::uint64_t{1} << q)) {
+      ++k;
+      ten_to_k1 *= 10;
+    }
+    // end = odd * 2^(q - 1), a multiple of 10^(k + 1) = 2^(k + 1) * 5^(k + 1).
+    if (q - 1 < k + 1) continue;
+    std::uint64_t five = 1;
+    for (int i = 0; i <= k; ++i) five *= 5;
+    const std::uint64_t unit = five << (q - 1);  // end = odd * unit
+    const std::uint64_t first = (std::uint64_t{1} << (52 + q)) / unit | 1;
+    for (std::uint64_t odd = first; odd < first + 200; odd += 2) {
+      const std::uint64_t end = odd * unit;
+      const std::uint64_t half = std::uint64_t{1} << (q - 1);
+      AddWithNeighbours(values, static_cast<double>(end - half));
+      AddWithNeighbours(values, static_cast<double>(end + half));
+    }
+  }
+  ASSERT_GT(values.size(), 1000u);
+  ExpectShortest(values);
+}
+
 // Bit patterns of finite positive values: uniform over the patterns, and
 // uniform over the binary exponents with a random significand.
 template <class Float, class Bits>

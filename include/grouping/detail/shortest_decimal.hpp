@@ -23,6 +23,11 @@
 #else
 #define GROUPING_SHORTEST_INLINE inline
 #endif
+#if defined(__GNUC__)
+#define GROUPING_SHORTEST_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define GROUPING_SHORTEST_UNLIKELY(x) (x)
+#endif
 
 namespace grouping::detail {
 
@@ -41,6 +46,17 @@ inline constexpr int kFloatPow10First = -31;
 inline constexpr int kFloatPow10Count = 77;
 extern const std::uint64_t kDoublePow10[kDoublePow10Count][2];
 extern const std::uint64_t kFloatPow10[kFloatPow10Count];
+
+// Entry [b], for the biased binary exponent b of a normal value (q = b -
+// bias), is 10^-k * 2^(124 + q) (double; 2^(60 + q) for float) rounded up,
+// with k = floor(log10(2^q)): the power of ten of that binade already
+// shifted, between 2^124 and 2^128 (2^60 and 2^64). Entry [0] repeats [1]
+// (the subnormals' q), so that b indexes it as it is. 32 KiB for doubles,
+// to save a normal value the working out of k's shift and the shifts by it.
+inline constexpr int kDoubleBinadeCount = 2047;
+inline constexpr int kFloatBinadeCount = 255;
+extern const std::uint64_t kDoublePow10ByBinade[kDoubleBinadeCount][2];
+extern const std::uint64_t kFloatPow10ByBinade[kFloatBinadeCount];
 
 namespace shortest {
 
@@ -65,12 +81,22 @@ struct DoubleFormat {
   static constexpr int kMinExponent = 1 - kBias;
   using Bits = std::uint64_t;
 
+  GROUPING_SHORTEST_INLINE static std::uint64_t ScaledRoundToOdd(
+      int e, std::uint64_t x) noexcept {
+    return RoundToOdd(
+        kDoublePow10[static_cast<unsigned>(e - kDoublePow10First)], x);
+  }
+
+  GROUPING_SHORTEST_INLINE static const std::uint64_t* Pow10ByBinade(
+      Bits biased_exponent) noexcept {
+    return kDoublePow10ByBinade[biased_exponent];
+  }
+
   // The sum of the two products in 64-bit halves with an explicit carry:
   // as one 128-bit addition, g++ builds the zero-extended addend on the
   // stack.
-  GROUPING_SHORTEST_INLINE static std::uint64_t ScaledRoundToOdd(
-      int e, std::uint64_t x) noexcept {
-    const std::uint64_t* g = kDoublePow10[e - kDoublePow10First];
+  GROUPING_SHORTEST_INLINE static std::uint64_t RoundToOdd(
+      const std::uint64_t* g, std::uint64_t x) noexcept {
     const Uint128 high = static_cast<Uint128>(g[0]) * x;
     const auto carried =
         static_cast<std::uint64_t>((static_cast<Uint128>(g[1]) * x) >> 64);
@@ -91,8 +117,18 @@ struct FloatFormat {
 
   GROUPING_SHORTEST_INLINE static std::uint64_t ScaledRoundToOdd(
       int e, std::uint64_t x) noexcept {
-    const Uint128 product =
-        static_cast<Uint128>(kFloatPow10[e - kFloatPow10First]) * x;
+    return RoundToOdd(kFloatPow10[static_cast<unsigned>(e - kFloatPow10First)],
+                      x);
+  }
+
+  GROUPING_SHORTEST_INLINE static std::uint64_t Pow10ByBinade(
+      Bits biased_exponent) noexcept {
+    return kFloatPow10ByBinade[biased_exponent];
+  }
+
+  GROUPING_SHORTEST_INLINE static std::uint64_t RoundToOdd(
+      std::uint64_t g, std::uint64_t x) noexcept {
+    const Uint128 product = static_cast<Uint128>(g) * x;
     return static_cast<std::uint64_t>(product >> 64) |
            ((static_cast<std::uint64_t>(product) >> 32) != 0);
   }
@@ -133,14 +169,16 @@ GROUPING_SHORTEST_INLINE std::uint64_t Pick(bool condition, std::uint64_t a,
 // Both ends of R and vb come rounded to odd (ScaledRoundToOdd): the exact
 // x <= 4n holds exactly when the rounded x + open <= 4n, with open = 1
 // when the ends are left out (c odd) and the rounded x is odd exactly when
-// x was not an integer. So each test below is the exact one. Below 10
-// units s >= 10 fails and every candidate has one digit.
+// x was not an integer. So each test is the exact one.
 //
-// The result may end in zeros (the multiple of ten always does);
-// significand * 10^exponent is the shortest decimal all the same.
+// This one serves every value; ShortestUntrimmed below takes it only for
+// subnormals and powers of two, out of line.
 template <class Format>
-GROUPING_SHORTEST_INLINE DecimalDigits
-ShortestUntrimmed(typename Format::Bits bits) noexcept {
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+inline DecimalDigits ShortestUntrimmedAnyValue(
+    typename Format::Bits bits) noexcept {
   constexpr int kFractionBits = Format::kSignificandBits;
   constexpr typename Format::Bits kFractionMask =
       (typename Format::Bits{1} << kFractionBits) - 1;
@@ -175,7 +213,8 @@ ShortestUntrimmed(typename Format::Bits bits) noexcept {
   const std::uint64_t down = s / 10 * 10;
   const bool down_inside = lowest <= down << 2;
   const bool up_inside = (down << 2) + 40 <= highest;
-  // Never both: R is narrower than 10 units.
+  // Never both: R is narrower than 10 units. Below 10 units (subnormals)
+  // s >= 10 fails and every candidate has one digit.
   const bool take_ten = (s >= 10) & (down_inside | up_inside);
   const bool s_inside = lowest <= s << 2;
   const bool t_inside = (s << 2) + 4 <= highest;
@@ -187,6 +226,51 @@ ShortestUntrimmed(typename Format::Bits bits) noexcept {
   const bool take_s = (s_inside & !t_inside) | ((s_inside == t_inside) & s_nearer);
   const std::uint64_t nearest = s + (take_s ? 0 : 1);
   const std::uint64_t ten = down + (down_inside ? 0 : 10);
+  return {Pick(take_ten, ten, nearest), k};
+}
+
+// The same for every value, in fewer steps for a normal value that is not a
+// power of two (nearly all), with one jump that is then never taken: there
+// R runs from 4c - 2 to 4c + 2 units of 2^q / 4 and is 2^q / 10^k units
+// wide, more than 1 (but at q = k = 0, where the value is the integer s).
+// So the nearer of s and s + 1, half a unit or less from the value, is
+// always inside and needs no test, and s >= c >= 2^52 (2^23) is never
+// below 10. The power of ten comes by binade, shifted already.
+//
+// The result may end in zeros (the multiple of ten always does);
+// significand * 10^exponent is the shortest decimal all the same.
+template <class Format>
+GROUPING_SHORTEST_INLINE DecimalDigits
+ShortestUntrimmed(typename Format::Bits bits) noexcept {
+  constexpr int kFractionBits = Format::kSignificandBits;
+  constexpr typename Format::Bits kFractionMask =
+      (typename Format::Bits{1} << kFractionBits) - 1;
+  const typename Format::Bits fraction = bits & kFractionMask;
+  const int biased_exponent = static_cast<int>(bits >> kFractionBits);
+  if (GROUPING_SHORTEST_UNLIKELY(fraction == 0 || biased_exponent == 0)) {
+    return ShortestUntrimmedAnyValue<Format>(bits);
+  }
+  const std::uint64_t c = fraction | (std::uint64_t{1} << kFractionBits);
+  const int q = biased_exponent - Format::kBias;
+  const int k = FloorLog10Pow2(q);
+  // g * 16n / 2^128 (2^64) = n * 2^q / 10^k for n = 4c - 2, 4c, 4c + 2.
+  // With the factor 2^4 in x, not 2^shift, g's excess still raises a
+  // product by less than 2^-69 (2^-34): x < 2^59 (2^30). So these are the
+  // quotients ScaledRoundToOdd would make, rounded to odd as exactly.
+  const auto g = Format::Pow10ByBinade(bits >> kFractionBits);
+  const std::uint64_t x = c << 6;
+  const std::uint64_t vbl = Format::RoundToOdd(g, x - 32);
+  const std::uint64_t vb = Format::RoundToOdd(g, x);
+  const std::uint64_t vbr = Format::RoundToOdd(g, x + 32);
+  const std::uint64_t open = c & 1;
+  // floor(vb / 4 + 1/2), s + 1 when vb & 3 >= 2; but s at an exact tie
+  // (vb & 3 == 2, no fraction: vb is rounded to odd) when s is even.
+  // Adding 1 plus s's lowest bit, not 2, does both.
+  const std::uint64_t nearest = (vb + 1 + ((vb >> 2) & 1)) >> 2;
+  // The largest multiple of ten whose 4n passes the upper test
+  // (4n <= highest, exact as above); the one in R if R holds one.
+  const std::uint64_t ten = (vbr - open) / 40 * 10;
+  const bool take_ten = vbl + open <= ten << 2;
   return {Pick(take_ten, ten, nearest), k};
 }
 
