@@ -485,18 +485,20 @@ GROUPING_ALWAYS_INLINE ToCharsResult<Char> FixedToChars(
     return result;
   }
 #endif
-  return detail::WriteWidened(first, last, style, [&](char* begin, char* end) GROUPING_INLINE_LAMBDA {
-    return FixedToChars(begin, end, value, decimals, style, rounding);
-  });
+  return detail::WriteWidened(
+      first, last, style, [&](char* begin, char* end) GROUPING_INLINE_LAMBDA {
+        return FixedToChars(begin, end, value, decimals, style, rounding);
+      });
 }
 
 template <class Char, class Float, detail::EnableIfOtherCharacter<Char> = 0,
           detail::EnableIfFloat<Float> = 0>
 ToCharsResult<Char> ShortestToChars(Char* first, Char* last, Float value,
                                     const Style& style = kEnglish) noexcept {
-  return detail::WriteWidened(first, last, style, [&](char* begin, char* end) GROUPING_INLINE_LAMBDA {
-    return ShortestToChars(begin, end, value, style);
-  });
+  return detail::WriteWidened(
+      first, last, style, [&](char* begin, char* end) GROUPING_INLINE_LAMBDA {
+        return ShortestToChars(begin, end, value, style);
+      });
 }
 
 // The string forms, named by the character type: Grouped<wchar_t>(n) is a

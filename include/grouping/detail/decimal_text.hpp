@@ -445,7 +445,8 @@ GROUPING_ALWAYS_INLINE WideTextWords MakeWideTextWords(
   const std::uint64_t thousands = whole / 1000;
   text.Put<kBounded>(GroupDigitBytes(static_cast<unsigned>(whole - thousands * 1000), 3),
            3);
-  const auto put_group = [&](std::uint64_t digits, int size) GROUPING_INLINE_LAMBDA {
+  const auto put_group = [&](std::uint64_t digits,
+                             int size) GROUPING_INLINE_LAMBDA {
     text.Put<kBounded>(separator, sep_size);
     text.Put<kBounded>(GroupDigitBytes(static_cast<unsigned>(digits), size),
              static_cast<std::size_t>(size));

@@ -67,7 +67,8 @@ GROUPING_ALWAYS_INLINE void WriteGroupedDigitsWithoutBranches(
   // power of ten, so that no group waits for the division of the one before.
   Unsigned previous = value;
   ForEachIndex(
-      std::make_integer_sequence<int, kMaxSeparators>(), [&](auto index) GROUPING_INLINE_LAMBDA {
+      std::make_integer_sequence<int, kMaxSeparators>(),
+      [&](auto index) GROUPING_INLINE_LAMBDA {
         constexpr int i = decltype(index)::value;
         constexpr int kSize = i == 0 ? 3 : kGroup;
         constexpr auto kDivisor =

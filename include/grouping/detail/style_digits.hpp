@@ -84,14 +84,16 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
       2 * static_cast<std::size_t>(digits + separators);
   // A digit's two bytes as a 16-bit lane, its last less '0'; the separator's
   // and the point's. A word: the separator or point, then three digits.
-  const auto lane = [](std::string_view character, char ascii) GROUPING_INLINE_LAMBDA {
+  const auto lane = [](std::string_view character,
+                       char ascii) GROUPING_INLINE_LAMBDA {
     return static_cast<std::uint64_t>(
         static_cast<unsigned char>(character[0]) |
         static_cast<unsigned char>(character[1] - ascii) << 8);
   };
   const std::uint64_t digit = lane(style.digits().Utf8(0), '0');
   const std::uint64_t digits_word = digit << 16 | digit << 32 | digit << 48;
-  const auto word = [&](std::uint64_t front, std::uint64_t group) GROUPING_INLINE_LAMBDA {
+  const auto word = [&](std::uint64_t front,
+                        std::uint64_t group) GROUPING_INLINE_LAMBDA {
     // "000" to "999" behind a spare byte: each digit to its lane's last byte.
     std::uint32_t ascii = 0;
     std::memcpy(&ascii, kDigits.entries[group], 4);
@@ -159,7 +161,8 @@ GROUPING_ALWAYS_INLINE void WriteTwoByteGrouped(char* out, std::uint64_t whole,
   // stored and four loaded, which waits for the store.
   const __m128i leads = _mm_set1_epi32(static_cast<int>(
       static_cast<std::uint32_t>(byte(digit_lead)) * 0x01010101u));
-  const auto pair = [&](std::uint64_t right, std::uint64_t left) GROUPING_INLINE_LAMBDA {
+  const auto pair = [&](std::uint64_t right,
+                        std::uint64_t left) GROUPING_INLINE_LAMBDA {
     int right_ascii = 0;
     int left_ascii = 0;
     std::memcpy(&right_ascii, kDigits.entries[right], 4);

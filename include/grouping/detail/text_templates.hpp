@@ -183,16 +183,19 @@ struct ThousandsTemplate {
       const std::uint32_t (&groups)[kGroups], std::uint32_t separator) noexcept
       : words() {
     constexpr auto kCount = static_cast<int>(kGroups);
-    ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) GROUPING_INLINE_LAMBDA {
-      constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
-      if constexpr (kSeparatorSize > 0) {
-        OrIntoTemplate<GroupAt(i)>(words, separator);
-      }
-      // The digits behind a zero byte, which falls on the separator's last
-      // byte, or on the group before when there is none.
-      OrGroupIntoTemplate<GroupAt(i) + kSeparatorSize - 1, Digits>(
-          words, groups[kGroups - 1 - i]);
-    });
+    ForEachIndex(std::make_integer_sequence<int, kCount>(),
+                 [&](auto index) GROUPING_INLINE_LAMBDA {
+                   constexpr auto i =
+                       static_cast<std::size_t>(decltype(index)::value);
+                   if constexpr (kSeparatorSize > 0) {
+                     OrIntoTemplate<GroupAt(i)>(words, separator);
+                   }
+                   // The digits behind a zero byte, which falls on the
+                   // separator's last byte, or on the group before when there
+                   // is none.
+                   OrGroupIntoTemplate<GroupAt(i) + kSeparatorSize - 1, Digits>(
+                       words, groups[kGroups - 1 - i]);
+                 });
   }
 
   std::uint64_t words[kWords];
@@ -233,11 +236,13 @@ GROUPING_ALWAYS_INLINE std::uint64_t HeadWord(
   constexpr std::size_t kFirst = (8 * kWords - kLongest) / 8;
   constexpr auto kChoices = static_cast<int>(kWords - 1 - kFirst);
   std::uint64_t head = words[kWords - 1];
-  ForEachIndex(std::make_integer_sequence<int, kChoices>(), [&](auto index) GROUPING_INLINE_LAMBDA {
-    constexpr std::size_t k = kWords - 2 - decltype(index)::value;
-    head = ChooseIfAtLeast(start, static_cast<std::ptrdiff_t>(8 * (k + 1)),
-                           head, words[k]);
-  });
+  ForEachIndex(std::make_integer_sequence<int, kChoices>(),
+               [&](auto index) GROUPING_INLINE_LAMBDA {
+                 constexpr std::size_t k = kWords - 2 - decltype(index)::value;
+                 head = ChooseIfAtLeast(
+                     start, static_cast<std::ptrdiff_t>(8 * (k + 1)), head,
+                     words[k]);
+               });
   return head >> (8 * (static_cast<std::size_t>(start) % 8));
 }
 
@@ -293,14 +298,16 @@ GROUPING_ALWAYS_INLINE void StoreTemplateTail(
   using TailOffsets = TailWordOffsets<kLongest>;
   constexpr auto kTailWords = static_cast<int>(TailOffsets::kWords);
   StoreLowBytes<8>(at(words_at), head);
-  ForEachIndex(std::make_integer_sequence<int, kTailWords>(), [&](auto index) GROUPING_INLINE_LAMBDA {
-    constexpr std::size_t k = kTailWords - decltype(index)::value;
-    StoreLowBytes<8>(
-        at(words_at + kTailWordOffsets<kLongest>.at[k - 1]
-                                                   [static_cast<std::size_t>(
-                                                       length)]),
-        words[kWords - k]);
-  });
+  ForEachIndex(
+      std::make_integer_sequence<int, kTailWords>(),
+      [&](auto index) GROUPING_INLINE_LAMBDA {
+        constexpr std::size_t k = kTailWords - decltype(index)::value;
+        StoreLowBytes<8>(
+            at(words_at +
+               kTailWordOffsets<kLongest>.at[k - 1]
+                                            [static_cast<std::size_t>(length)]),
+            words[kWords - k]);
+      });
 }
 
 // The first word of a ThousandsTemplate that a text can start in, from the
@@ -434,21 +441,25 @@ struct IndianTemplate {
                                         std::uint32_t separator) noexcept
       : words() {
     constexpr auto kCount = static_cast<int>(kGroups);
-    ForEachIndex(std::make_integer_sequence<int, kCount>(), [&](auto index) GROUPING_INLINE_LAMBDA {
-      constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
-      constexpr std::size_t kAt = GroupAt(i);
-      if constexpr (i == 0) {
-        OrIntoTemplate<kAt>(words, kGroupWords.words[groups[i]] | separator);
-      } else if constexpr (i % 2 == 1) {
-        OrGroupIntoTemplate<kAt, SeparatorAfterFirst>(words, groups[i]);
-        OrIntoTemplate<kAt + 1>(words, separator);
-      } else {
-        OrIntoTemplate<kAt - 1>(
-            words, separator | std::uint64_t{separator} << 24 |
-                       std::uint64_t{kSplitGroupWords.after_second[groups[i]]}
-                           << 8);
-      }
-    });
+    ForEachIndex(
+        std::make_integer_sequence<int, kCount>(),
+        [&](auto index) GROUPING_INLINE_LAMBDA {
+          constexpr auto i = static_cast<std::size_t>(decltype(index)::value);
+          constexpr std::size_t kAt = GroupAt(i);
+          if constexpr (i == 0) {
+            OrIntoTemplate<kAt>(words,
+                                kGroupWords.words[groups[i]] | separator);
+          } else if constexpr (i % 2 == 1) {
+            OrGroupIntoTemplate<kAt, SeparatorAfterFirst>(words, groups[i]);
+            OrIntoTemplate<kAt + 1>(words, separator);
+          } else {
+            OrIntoTemplate<kAt - 1>(
+                words,
+                separator | std::uint64_t{separator} << 24 |
+                    std::uint64_t{kSplitGroupWords.after_second[groups[i]]}
+                        << 8);
+          }
+        });
   }
 
   std::uint64_t words[kWords];

@@ -44,11 +44,12 @@ struct UnitCharacters {
     }
     char32_t code = 0;
     Utf8CharacterAt(character, 0, code);
-    const auto stand_in = [&](unsigned index, char32_t unit) GROUPING_INLINE_LAMBDA {
-      stand_ins[index] = unit;
-      any_stand_in = true;
-      return std::uint64_t{index};
-    };
+    const auto stand_in = [&](unsigned index, char32_t unit)
+                              GROUPING_INLINE_LAMBDA {
+                                stand_ins[index] = unit;
+                                any_stand_in = true;
+                                return std::uint64_t{index};
+                              };
     if (sizeof(Char) == 2 && code >= 0x10000) {
       // A surrogate pair.
       bytes = stand_in(first_stand_in, 0xd800 + ((code - 0x10000) >> 10)) |
@@ -201,14 +202,16 @@ GROUPING_ALWAYS_INLINE void StoreUnitsTail(
                 tail >> 48, characters);
   StoreUnits<8>(at(ChooseIfAtLeast(length, 8, first, away)), head, characters);
   constexpr auto kLater = static_cast<int>(kWords - 1 - kFirst);
-  ForEachIndex(std::make_integer_sequence<int, kLater>(), [&](auto index) GROUPING_INLINE_LAMBDA {
-    constexpr std::size_t k = kFirst + 1 + decltype(index)::value;
-    constexpr std::size_t kFromEnd = 8 * (kWords - k);
-    StoreUnits<8>(
-        at(ChooseIfAtLeast(length, static_cast<std::ptrdiff_t>(kFromEnd),
-                           last - kFromEnd * kUnit, away)),
-        words[k], characters);
-  });
+  ForEachIndex(
+      std::make_integer_sequence<int, kLater>(),
+      [&](auto index) GROUPING_INLINE_LAMBDA {
+        constexpr std::size_t k = kFirst + 1 + decltype(index)::value;
+        constexpr std::size_t kFromEnd = 8 * (kWords - k);
+        StoreUnits<8>(
+            at(ChooseIfAtLeast(length, static_cast<std::ptrdiff_t>(kFromEnd),
+                               last - kFromEnd * kUnit, away)),
+            words[k], characters);
+      });
 }
 
 }  // namespace detail
