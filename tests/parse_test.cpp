@@ -749,6 +749,73 @@ TEST(Reading, CommonestStyleWholeTextWithEveryByteChanged) {
   }
 }
 
+template <class Float>
+Read<Float> GeneralFloatReadingOf(std::string_view text, const Style& style,
+                                  Leniency leniency) {
+  const ExactBuffer buffer(text);
+  Float value = Float(77);
+  const auto result = grouping::detail::ReadFloat<Float, true>(
+      buffer.begin(), buffer.end(), value, style, leniency);
+  return {result.ec, static_cast<std::size_t>(result.ptr - buffer.begin()),
+          value};
+}
+
+template <class Float>
+void ExpectAsTheGeneralFloatReader(const std::string& text,
+                                   const Style& style) {
+  for (const Leniency leniency : {Leniency::kStrict, Leniency::kLenient}) {
+    const auto read = ReadOf<Float>(text, style, leniency);
+    const auto expected = GeneralFloatReadingOf<Float>(text, style, leniency);
+    ASSERT_EQ(read.ec, expected.ec) << text;
+    ASSERT_EQ(read.used, expected.used) << text;
+    ASSERT_EQ(std::memcmp(&read.value, &expected.value, sizeof(Float)), 0)
+        << text;
+  }
+}
+
+TEST(Reading, CommonestStyleWholeDecimalTextWithEveryByteChanged) {
+  // A float's text that ends at `last` is read from its last 8 bytes: the
+  // decimals there, the point before them, then the integer digits in front
+  // of it. Integer digits of every count to 21, 1 to 9 decimals, each byte
+  // changed, and the text followed by a digit, a separator or a point.
+  std::vector<std::string> integers = EveryDigitCount();
+  integers.push_back("100000000000000000000");
+  integers.push_back("0");
+  integers.push_back("00");
+  const std::string fraction_digits = "905000017";
+  for (const Style* style :
+       {&grouping::kEnglish, &kApostrophe, &grouping::kGerman}) {
+    const char separator = style->separator()[0];
+    const char point = style->point()[0];
+    for (std::string integer : integers) {
+      const bool negative = integer[0] == '-';
+      if (negative) integer.erase(0, 1);
+      const std::string grouped =
+          (negative ? "-" : "") + InStyle(integer, *style);
+      for (std::size_t decimals = 1; decimals <= fraction_digits.size();
+           ++decimals) {
+        const std::string number =
+            grouped + point + fraction_digits.substr(0, decimals);
+        std::vector<std::string> texts = {number, number + separator,
+                                          number + point,
+                                          number + separator + "123"};
+        for (std::size_t at = 0; at < number.size(); ++at) {
+          for (const char byte :
+               {'0', '9', '/', ':', ',', '\'', '.', 'x', '-', '\0', '\xff'}) {
+            std::string changed = number;
+            changed[at] = byte;
+            texts.push_back(changed);
+          }
+        }
+        for (const std::string& text : texts) {
+          ExpectAsTheGeneralFloatReader<double>(text, *style);
+          ExpectAsTheGeneralFloatReader<float>(text, *style);
+        }
+      }
+    }
+  }
+}
+
 // The plain text's digits with one more unit in the last place, or one
 // less.
 std::string Nudged(std::string plain, int direction) {

@@ -356,32 +356,82 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
   const std::uint32_t odd_group =
       LoadLittleEndian(Choose(odd, text + lead, zeros + 0)) ^
       static_cast<std::uint32_t>(pattern);
-  // The pairs from the right.
-  const auto pair_at = [&](std::ptrdiff_t bound,
-                           std::uintptr_t back) GROUPING_INLINE_LAMBDA {
-    return LoadLittleEndian64(reinterpret_cast<const char*>(
-               ChooseIfAtLeast(groups, bound, end - back, zero_pair))) ^
-           pattern;
-  };
-  const std::uint64_t pair0 = pair_at(2, 8);
-  const std::uint64_t pair1 = pair_at(4, 16);
-  const std::uint64_t pair2 = pair_at(6, 24);
-  // Each separator zero and each digit at most 9: adding 6 carries only out
-  // of a byte whose high nibble is already wrong.
-  const std::uint64_t bytes =
-      odd_group | (odd_group + 0x06060600u) | pair0 |
-      (pair0 + 0x0606060006060600u) | pair1 | (pair1 + 0x0606060006060600u) |
-      pair2 | (pair2 + 0x0606060006060600u);
   // A first digit of 0 before a separator: less 1, it borrows from every
   // lane.
   const std::uint64_t lead_checked =
       lead_digits - static_cast<std::uint64_t>(groups != 0);
   const std::uint64_t lead_bytes =
       lead_checked | (lead_checked + 0x0000000600060006u);
-  if (((bytes & 0xf0f0f0fff0f0f0ffu) | (lead_bytes & 0x0000fff0fff0fff0u) |
-       (scales >> 63)) != 0) {
+  const std::uint64_t lead_wrong =
+      (lead_bytes & 0x0000fff0fff0fff0u) | (scales >> 63);
+  // The pairs from the right.
+  const auto pair_address = [&](std::ptrdiff_t bound,
+                                std::uintptr_t back) GROUPING_INLINE_LAMBDA {
+    return reinterpret_cast<const char*>(
+        ChooseIfAtLeast(groups, bound, end - back, zero_pair));
+  };
+  const char* const pair0_at = pair_address(2, 8);
+  const char* const pair1_at = pair_address(4, 16);
+  const char* const pair2_at = pair_address(6, 24);
+#if GROUPING_SSE2
+  // The four words in two registers, the odd group in the top four bytes,
+  // so that each 64-bit lane ends as the thousands of its upper group plus
+  // its lower one: separators 0 and digits at most 9, byte by byte; then
+  // tens and units in 16-bit lanes, groups in 32-bit lanes, pairs in 64.
+  const __m128i pattern_pairs =
+      _mm_set1_epi64x(static_cast<long long>(pattern));
+  const __m128i low_pairs = _mm_xor_si128(
+      _mm_unpacklo_epi64(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair0_at)),
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair1_at))),
+      pattern_pairs);
+  const __m128i high_pairs = _mm_xor_si128(
+      _mm_unpacklo_epi64(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair2_at)),
+          _mm_cvtsi64_si128(
+              static_cast<long long>(std::uint64_t{odd_group} << 32))),
+      _mm_set_epi64x(0, static_cast<long long>(pattern)));
+  const __m128i limits = _mm_set1_epi64x(0x0909090009090900);
+  const auto in_limits = [&](__m128i bytes) GROUPING_INLINE_LAMBDA {
+    return _mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, limits), limits));
+  };
+  if ((lead_wrong |
+       static_cast<std::uint64_t>(
+           (in_limits(low_pairs) & in_limits(high_pairs)) ^ 0xffff)) != 0) {
     return false;
   }
+  const auto pair_values = [](__m128i bytes) GROUPING_INLINE_LAMBDA {
+    const __m128i twos = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_and_si128(bytes, _mm_set1_epi16(0x00ff)),
+                        _mm_set1_epi16(10)),
+        _mm_srli_epi16(bytes, 8));
+    const __m128i groups3 = _mm_madd_epi16(twos, _mm_set1_epi32(0x00010064));
+    return _mm_add_epi64(_mm_mul_epu32(groups3, _mm_set1_epi64x(1000)),
+                         _mm_srli_epi64(groups3, 32));
+  };
+  const __m128i low_values = pair_values(low_pairs);
+  const __m128i high_values = pair_values(high_pairs);
+  const auto odd_value = static_cast<std::uint64_t>(
+      _mm_cvtsi128_si64(_mm_unpackhi_epi64(high_values, high_values)));
+  const std::uint64_t below =
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(low_values)) +
+      static_cast<std::uint64_t>(
+          _mm_cvtsi128_si64(_mm_unpackhi_epi64(low_values, low_values))) *
+          1000000u +
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(high_values)) *
+          1000000000000u;
+#else
+  const std::uint64_t pair0 = LoadLittleEndian64(pair0_at) ^ pattern;
+  const std::uint64_t pair1 = LoadLittleEndian64(pair1_at) ^ pattern;
+  const std::uint64_t pair2 = LoadLittleEndian64(pair2_at) ^ pattern;
+  // Each separator zero and each digit at most 9: adding 6 carries only out
+  // of a byte whose high nibble is already wrong.
+  const std::uint64_t bytes = odd_group | (odd_group + 0x06060600u) | pair0 |
+                              (pair0 + 0x0606060006060600u) | pair1 |
+                              (pair1 + 0x0606060006060600u) | pair2 |
+                              (pair2 + 0x0606060006060600u);
+  if (((bytes & 0xf0f0f0fff0f0f0ffu) | lead_wrong) != 0) return false;
   // The odd group's three digits: pairs, then the pair below times 100.
   const std::uint32_t odd_pairs =
       (odd_group * (10 * 256 + 1)) >> 8 & 0x00ff00ffu;
@@ -389,6 +439,7 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
       static_cast<std::uint32_t>(odd_pairs * (100 * 65536 + 1)) >> 16;
   const std::uint64_t below = SixDigits(pair0) + SixDigits(pair1) * 1000000u +
                               SixDigits(pair2) * 1000000000000u;
+#endif
   const auto at = static_cast<std::size_t>(groups);
   scan.value = static_cast<Accumulator>(
       static_cast<Accumulator>(lead_value) * kLeadPowers[at] +
@@ -579,6 +630,105 @@ std::from_chars_result ReadSpecial(const char* first, const char* text,
                                    const char* last, bool negative,
                                    long double& value) noexcept;
 
+// The commonest style's fast path for a float's text that is the whole
+// field, as ScanWholeThousands for an integer: the decimals are the digits
+// that end the text, found in the 8 bytes before `last` at once, and the
+// point must stand in front of them; the integer digits before it are then
+// the whole text ScanWholeThousands reads. The decimals' value comes from the
+// same word, the bytes before them zeroed (SWAR: pairs, fours, then eight).
+// False, `number` not to be used, for any other text: no point in those
+// bytes, 8 decimals or more, fewer than 8 bytes from `first`, or integer
+// digits of another shape; the general scan reads those.
+GROUPING_ALWAYS_INLINE bool ScanWholeDecimal(const char* first,
+                                             const char* text, const char* last,
+                                             char separator, char point,
+                                             FloatDigits& number) noexcept {
+  if (last - first < 8) return false;
+  const std::uint64_t word = LoadLittleEndian64(last - 8);
+  const std::uint64_t values = word ^ 0x3030303030303030u;
+  // Bit 7 of each byte that is not a digit: a high nibble other than 3, or
+  // a low one above 9 (adding 6 carries into bit 4; the low nibbles alone,
+  // so that nothing carries into the next byte).
+  const std::uint64_t wrong =
+      (values & 0xf0f0f0f0f0f0f0f0u) |
+      (((values & 0x0f0f0f0f0f0f0f0fu) + 0x0606060606060606u) &
+       0x1010101010101010u);
+  const std::uint64_t not_digit =
+      (((wrong & 0x7f7f7f7f7f7f7f7fu) + 0x7f7f7f7f7f7f7f7fu) | wrong) &
+      0x8080808080808080u;
+  if (not_digit == 0) return false;
+  // The last byte that is not a digit, and the decimals after it.
+  const int at = (63 - __builtin_clzll(not_digit)) >> 3;
+  const int decimals = 7 - at;
+  if (decimals == 0 || static_cast<char>(word >> (8 * at)) != point) {
+    return false;
+  }
+  const char* const point_at = last - 8 + at;
+  IntegerDigits<std::uint64_t> scan;
+  if (!ScanWholeThousands(text, point_at, separator, scan)) return false;
+  // The decimals as the last digits of eight, the bytes before them zero.
+  std::uint64_t digits = values & (~std::uint64_t{0} << (8 * at) << 8);
+  digits = (digits * (10 * 256 + 1)) >> 8 & 0x00ff00ff00ff00ffu;
+  digits = (digits * (100 * 65536 + 1)) >> 16 & 0x0000ffff0000ffffu;
+  const std::uint64_t fraction =
+      (digits * ((std::uint64_t{10000} << 32) + 1)) >> 32;
+  const auto count = static_cast<std::size_t>(decimals);
+  number.digits = text;
+  number.integer_end = point_at;
+  number.fraction = point_at + 1;
+  number.end = last;
+  number.count = scan.digits + count;
+  number.decimals = count;
+  number.mantissa = scan.value * kPowersOf10[count] + fraction;
+  return true;
+}
+
+// Any float's text at `text`, which is at a digit, into `number` (whose sign
+// is set): false where a separator is out of place. kGeneral: without the
+// commonest style's fast path.
+template <bool kGeneral>
+GROUPING_ALWAYS_INLINE bool ScanFloatDigits(const char* text, const char* last,
+                                            const Style& style,
+                                            Leniency leniency,
+                                            FloatDigits& number) noexcept {
+  IntegerDigits<std::uint64_t> scan;
+  const bool as_thousands =
+      !kGeneral && ReadsAsThousands(style, leniency) &&
+      ScanThousands(text, last, style.separator()[0], scan);
+  if (!as_thousands) {
+    scan = ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
+    if (SeparatorAfterLeadingZero(scan, text)) return false;
+    if (leniency == Leniency::kStrict &&
+        !SeparatorsAsGrouped(scan, text, style)) {
+      return false;
+    }
+  }
+  number.digits = text;
+  number.integer_end = scan.end;
+  number.fraction = nullptr;
+  number.end = scan.end;
+  number.count = scan.digits;
+  number.decimals = 0;
+  number.mantissa = scan.value;
+  const std::string_view point = style.point();
+  if (StartsBeforeDigit(scan.end, last, point)) {
+    const char* const fraction = scan.end + point.size();
+    const char* end = fraction;
+    std::uint64_t mantissa = scan.value;
+    for (; end != last; ++end) {
+      const unsigned digit = static_cast<unsigned char>(*end) - unsigned{'0'};
+      if (digit > 9) break;
+      mantissa = mantissa * 10 + digit;
+    }
+    number.fraction = fraction;
+    number.end = end;
+    number.decimals = static_cast<std::size_t>(end - fraction);
+    number.count += number.decimals;
+    number.mantissa = mantissa;
+  }
+  return true;
+}
+
 // Clinger's fast path: a mantissa and a power of ten that are both exact, so
 // that the one rounding is the division's.
 template <class Float>
@@ -614,48 +764,11 @@ inline bool RoundsToNearest() noexcept {
 #endif
 }
 
+// The value of the digits read: by Clinger's fast path, or exactly by
+// ConvertDigits.
 template <class Float>
-GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
-    const char* first, const char* last, Float& value, const Style& style,
-    Leniency leniency) noexcept {
-  const char* text = first;
-  const bool negative = text != last && *text == '-';
-  text += negative ? 1 : 0;
-  if (text == last) return {first, std::errc::invalid_argument};
-  if (!IsAsciiDigit(*text))
-    return ReadSpecial(first, text, last, negative, value);
-  IntegerDigits<std::uint64_t> scan;
-  const bool as_thousands =
-      ReadsAsThousands(style, leniency) &&
-      ScanThousands(text, last, style.separator()[0], scan);
-  if (!as_thousands) {
-    scan = ScanIntegerDigits<std::uint64_t>(text, last, style, leniency);
-  }
-  if (!as_thousands && SeparatorAfterLeadingZero(scan, text)) {
-    return {first, std::errc::invalid_argument};
-  }
-  if (leniency == Leniency::kStrict && !as_thousands &&
-      !SeparatorsAsGrouped(scan, text, style)) {
-    return {first, std::errc::invalid_argument};
-  }
-  FloatDigits number{text,        scan.end, nullptr,    scan.end,
-                     scan.digits, 0,        scan.value, negative};
-  const std::string_view point = style.point();
-  if (StartsBeforeDigit(scan.end, last, point)) {
-    const char* const fraction = scan.end + point.size();
-    const char* end = fraction;
-    std::uint64_t mantissa = scan.value;
-    for (; end != last; ++end) {
-      const unsigned digit = static_cast<unsigned char>(*end) - unsigned{'0'};
-      if (digit > 9) break;
-      mantissa = mantissa * 10 + digit;
-    }
-    number.fraction = fraction;
-    number.end = end;
-    number.decimals = static_cast<std::size_t>(end - fraction);
-    number.count += number.decimals;
-    number.mantissa = mantissa;
-  }
+GROUPING_ALWAYS_INLINE std::from_chars_result FloatOfDigits(
+    const FloatDigits& number, Float& value) noexcept {
   // Where arithmetic is done wider than the type (x87), the division would
   // round twice.
   if constexpr (!std::is_same<Float, long double>::value &&
@@ -665,11 +778,52 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
         number.decimals <= Powers::kMaxDecimals && RoundsToNearest()) {
       const Float magnitude = static_cast<Float>(number.mantissa) /
                               Powers::kPowers[number.decimals];
-      value = negative ? -magnitude : magnitude;
+      // Times 1 or -1, exact, where a choice would be a jump.
+      static constexpr Float kSigns[2] = {Float{1}, Float{-1}};
+      value = magnitude * kSigns[number.negative ? 1 : 0];
       return {number.end, std::errc{}};
     }
   }
   return ConvertDigits(number, value);
+}
+
+// Any text at `text`, a digit, after the sign. kGeneral: by the general scan
+// alone, which the fast paths read as.
+template <class Float, bool kGeneral>
+GROUPING_NOINLINE std::from_chars_result ReadAnyFloat(
+    const char* first, const char* text, const char* last, bool negative,
+    Float& value, const Style& style, Leniency leniency) noexcept {
+  FloatDigits number;  // every field set by the scan
+  number.negative = negative;
+  if (!ScanFloatDigits<kGeneral>(text, last, style, leniency, number)) {
+    return {first, std::errc::invalid_argument};
+  }
+  return FloatOfDigits(number, value);
+}
+
+// The commonest style's whole field inline, anything else out of line.
+template <class Float, bool kGeneral = false>
+GROUPING_ALWAYS_INLINE std::from_chars_result ReadFloat(
+    const char* first, const char* last, Float& value, const Style& style,
+    Leniency leniency) noexcept {
+  // The sign without a branch: half the numbers of a column may be negative.
+  if (first == last) return {first, std::errc::invalid_argument};
+  const bool negative = *first == '-';
+  const char* const text = first + (negative ? 1 : 0);
+  if (text == last) return {first, std::errc::invalid_argument};
+  if (!IsAsciiDigit(*text))
+    return ReadSpecial(first, text, last, negative, value);
+  if (!kGeneral && ReadsAsThousands(style, leniency) &&
+      style.point().size() == 1) {
+    FloatDigits number;  // every field set when the scan takes the text
+    number.negative = negative;
+    if (ScanWholeDecimal(first, text, last, style.separator()[0],
+                         style.point()[0], number)) {
+      return FloatOfDigits(number, value);
+    }
+  }
+  return ReadAnyFloat<Float, kGeneral>(first, text, last, negative, value,
+                                       style, leniency);
 }
 
 // What Parse throws when FromChars did not read the whole text.
