@@ -715,9 +715,9 @@ TEST(Reading, CommonestStyleWithASeparatorAtEveryPlace) {
 
 TEST(Reading, CommonestStyleWholeTextWithEveryByteChanged) {
   // A text that ends at `last` is read in places fixed by its length, from
-  // the right: every length from 1 to 27 bytes (21 digits), each byte
-  // changed to a digit, the separator or something else, and the text
-  // followed by a digit, a separator or both.
+  // the right: every length from 1 to 27 bytes (21 digits), grouped and
+  // plain, each byte changed to a digit, the separator or something else,
+  // and the text followed by a digit, a separator or both.
   std::vector<std::string> plain = EveryDigitCount();
   plain.push_back("100000000000000000000");
   plain.push_back("999999999999999999999");
@@ -726,16 +726,20 @@ TEST(Reading, CommonestStyleWholeTextWithEveryByteChanged) {
   for (const Style* style : {&grouping::kEnglish, &kApostrophe}) {
     const char separator = style->separator()[0];
     for (const std::string& digits : plain) {
-      const std::string grouped = InStyle(digits, *style);
-      std::vector<std::string> texts = {grouped, grouped + "5",
-                                        grouped + separator,
-                                        grouped + separator + "123"};
-      for (std::size_t at = 0; at < grouped.size(); ++at) {
-        for (const char byte : {'0', '9', '/', ':', ',', '\'', '.', 'x', '-',
-                                '\0', '\xff', '\xac'}) {
-          std::string changed = grouped;
-          changed[at] = byte;
-          texts.push_back(changed);
+      std::vector<std::string> texts;
+      for (const std::string& number : {InStyle(digits, *style), digits}) {
+        for (const std::string& text :
+             {number, number + "5", number + separator,
+              number + separator + "123"}) {
+          texts.push_back(text);
+        }
+        for (std::size_t at = 0; at < number.size(); ++at) {
+          for (const char byte : {'0', '9', '/', ':', ',', '\'', '.', 'x', '-',
+                                  '\0', '\xff', '\xac'}) {
+            std::string changed = number;
+            changed[at] = byte;
+            texts.push_back(changed);
+          }
         }
       }
       for (const std::string& text : texts) {
@@ -776,7 +780,8 @@ void ExpectAsTheGeneralFloatReader(const std::string& text,
 TEST(Reading, CommonestStyleWholeDecimalTextWithEveryByteChanged) {
   // A float's text that ends at `last` is read from its last 8 bytes: the
   // decimals there, the point before them, then the integer digits in front
-  // of it. Integer digits of every count to 21, 1 to 9 decimals, each byte
+  // of it. Integer digits of every count to 21, grouped and plain, 1 to 9
+  // decimals, each byte
   // changed, and the text followed by a digit, a separator or a point.
   std::vector<std::string> integers = EveryDigitCount();
   integers.push_back("100000000000000000000");
@@ -790,26 +795,28 @@ TEST(Reading, CommonestStyleWholeDecimalTextWithEveryByteChanged) {
     for (std::string integer : integers) {
       const bool negative = integer[0] == '-';
       if (negative) integer.erase(0, 1);
-      const std::string grouped =
-          (negative ? "-" : "") + InStyle(integer, *style);
-      for (std::size_t decimals = 1; decimals <= fraction_digits.size();
-           ++decimals) {
-        const std::string number =
-            grouped + point + fraction_digits.substr(0, decimals);
-        std::vector<std::string> texts = {number, number + separator,
-                                          number + point,
-                                          number + separator + "123"};
-        for (std::size_t at = 0; at < number.size(); ++at) {
-          for (const char byte :
-               {'0', '9', '/', ':', ',', '\'', '.', 'x', '-', '\0', '\xff'}) {
-            std::string changed = number;
-            changed[at] = byte;
-            texts.push_back(changed);
+      const std::string sign = negative ? "-" : "";
+      for (const std::string& whole :
+           {sign + InStyle(integer, *style), sign + integer}) {
+        for (std::size_t decimals = 1; decimals <= fraction_digits.size();
+             ++decimals) {
+          const std::string number =
+              whole + point + fraction_digits.substr(0, decimals);
+          std::vector<std::string> texts = {number, number + separator,
+                                            number + point,
+                                            number + separator + "123"};
+          for (std::size_t at = 0; at < number.size(); ++at) {
+            for (const char byte :
+                 {'0', '9', '/', ':', ',', '\'', '.', 'x', '-', '\0', '\xff'}) {
+              std::string changed = number;
+              changed[at] = byte;
+              texts.push_back(changed);
+            }
           }
-        }
-        for (const std::string& text : texts) {
-          ExpectAsTheGeneralFloatReader<double>(text, *style);
-          ExpectAsTheGeneralFloatReader<float>(text, *style);
+          for (const std::string& text : texts) {
+            ExpectAsTheGeneralFloatReader<double>(text, *style);
+            ExpectAsTheGeneralFloatReader<float>(text, *style);
+          }
         }
       }
     }

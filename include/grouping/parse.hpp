@@ -287,6 +287,15 @@ GROUPING_ALWAYS_INLINE std::uint64_t LoadLittleEndian64(
   return word;
 }
 
+// The value of eight digits given as their values in bytes, the first in
+// the lowest byte (SWAR: pairs, fours, then eight).
+GROUPING_ALWAYS_INLINE std::uint64_t ValueOfEightDigits(
+    std::uint64_t digits) noexcept {
+  digits = (digits * (10 * 256 + 1)) >> 8 & 0x00ff00ff00ff00ffu;
+  digits = (digits * (100 * 65536 + 1)) >> 16 & 0x0000ffff0000ffffu;
+  return (digits * ((std::uint64_t{10000} << 32) + 1)) >> 32;
+}
+
 // The digits of two groups, each the separator and three digits, the first
 // separator in the lowest byte, once the word is XORed with two groups of
 // zeros: the separators zero, the digits their values (SWAR: pairs, then
@@ -296,6 +305,37 @@ GROUPING_ALWAYS_INLINE std::uint64_t SixDigits(std::uint64_t digits) noexcept {
   digits = (digits * (100 * 65536 + 1)) >> 16 & 0x0000ffff0000ffffu;
   return (digits * ((std::uint64_t{1000} << 32) + 1)) >> 32;
 }
+
+#if GROUPING_SSE2
+// A bit per byte of `bytes`, set where it is at most that byte of `limits`.
+GROUPING_ALWAYS_INLINE int BytesWithin(__m128i bytes, __m128i limits) noexcept {
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, limits), limits));
+}
+
+// Digit values in bytes, as two 64-bit lanes of two groups each (3 digits
+// behind a zero byte, or 4 digits): each lane's value, its upper group times
+// `scale` plus its lower one. Tens and units in 16-bit lanes, then hundreds
+// in 32-bit lanes, then the lanes' pairs.
+GROUPING_ALWAYS_INLINE __m128i JoinGroupPairs(__m128i bytes,
+                                              int scale) noexcept {
+  const __m128i twos = _mm_add_epi16(
+      _mm_mullo_epi16(_mm_and_si128(bytes, _mm_set1_epi16(0x00ff)),
+                      _mm_set1_epi16(10)),
+      _mm_srli_epi16(bytes, 8));
+  const __m128i groups = _mm_madd_epi16(twos, _mm_set1_epi32(0x00010064));
+  return _mm_add_epi64(_mm_mul_epu32(groups, _mm_set1_epi64x(scale)),
+                       _mm_srli_epi64(groups, 32));
+}
+
+// The low and the high 64-bit lane.
+GROUPING_ALWAYS_INLINE std::uint64_t LowLane(__m128i lanes) noexcept {
+  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(lanes));
+}
+GROUPING_ALWAYS_INLINE std::uint64_t HighLane(__m128i lanes) noexcept {
+  return static_cast<std::uint64_t>(
+      _mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+}
+#endif
 
 // By the count of digits before the groups, 1 to 3: the multipliers of the
 // first, middle and last of them, in 16-bit lanes from the top; for 4,
@@ -392,35 +432,18 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
               static_cast<long long>(std::uint64_t{odd_group} << 32))),
       _mm_set_epi64x(0, static_cast<long long>(pattern)));
   const __m128i limits = _mm_set1_epi64x(0x0909090009090900);
-  const auto in_limits = [&](__m128i bytes) GROUPING_INLINE_LAMBDA {
-    return _mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_max_epu8(bytes, limits), limits));
-  };
   if ((lead_wrong |
        static_cast<std::uint64_t>(
-           (in_limits(low_pairs) & in_limits(high_pairs)) ^ 0xffff)) != 0) {
+           (BytesWithin(low_pairs, limits) & BytesWithin(high_pairs, limits)) ^
+           0xffff)) != 0) {
     return false;
   }
-  const auto pair_values = [](__m128i bytes) GROUPING_INLINE_LAMBDA {
-    const __m128i twos = _mm_add_epi16(
-        _mm_mullo_epi16(_mm_and_si128(bytes, _mm_set1_epi16(0x00ff)),
-                        _mm_set1_epi16(10)),
-        _mm_srli_epi16(bytes, 8));
-    const __m128i groups3 = _mm_madd_epi16(twos, _mm_set1_epi32(0x00010064));
-    return _mm_add_epi64(_mm_mul_epu32(groups3, _mm_set1_epi64x(1000)),
-                         _mm_srli_epi64(groups3, 32));
-  };
-  const __m128i low_values = pair_values(low_pairs);
-  const __m128i high_values = pair_values(high_pairs);
-  const auto odd_value = static_cast<std::uint64_t>(
-      _mm_cvtsi128_si64(_mm_unpackhi_epi64(high_values, high_values)));
-  const std::uint64_t below =
-      static_cast<std::uint64_t>(_mm_cvtsi128_si64(low_values)) +
-      static_cast<std::uint64_t>(
-          _mm_cvtsi128_si64(_mm_unpackhi_epi64(low_values, low_values))) *
-          1000000u +
-      static_cast<std::uint64_t>(_mm_cvtsi128_si64(high_values)) *
-          1000000000000u;
+  const __m128i low_values = JoinGroupPairs(low_pairs, 1000);
+  const __m128i high_values = JoinGroupPairs(high_pairs, 1000);
+  const std::uint64_t odd_value = HighLane(high_values);
+  const std::uint64_t below = LowLane(low_values) +
+                              HighLane(low_values) * 1000000u +
+                              LowLane(high_values) * 1000000000000u;
 #else
   const std::uint64_t pair0 = LoadLittleEndian64(pair0_at) ^ pattern;
   const std::uint64_t pair1 = LoadLittleEndian64(pair1_at) ^ pattern;
@@ -447,6 +470,97 @@ GROUPING_ALWAYS_INLINE bool ScanWholeThousands(
   scan.end = last;
   scan.digits = static_cast<std::size_t>(length - groups);
   scan.separators = static_cast<std::size_t>(groups);
+  return true;
+}
+
+// Four zero digits, twice: the groups a shorter text has not.
+inline constexpr char kZeroDigits[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+
+// Plain digits as the whole field, read as ScanWholeThousands reads grouped
+// ones: a text of L bytes is g = L / 4 groups of four digits behind L % 4
+// digits, in places known before any is read. Groups in pairs, in 8-byte
+// loads from the right, a pair or group the text has not from zeros; the 0
+// to 3 digits in front as their first, middle and last bytes. `text` is at
+// a digit. False, `scan` not to be used, for anything but 1 to 20 digits to
+// `last`.
+template <class Accumulator>
+GROUPING_ALWAYS_INLINE bool ScanWholeDigits(
+    const char* text, const char* last,
+    IntegerDigits<Accumulator>& scan) noexcept {
+  const std::ptrdiff_t length = last - text;
+  if (length > 20) return false;
+  const std::ptrdiff_t groups = length >> 2;
+  const std::ptrdiff_t lead = length & 3;
+  const auto end = reinterpret_cast<std::uintptr_t>(last);
+  const auto zeros = reinterpret_cast<std::uintptr_t>(kZeroDigits);
+  // No digits in front: their bytes from the zeros, times 0.
+  const char* const lead_text = Choose(lead != 0, text, kZeroDigits + 0);
+  const std::ptrdiff_t lead_last = Choose(lead != 0, lead - 1, lead);
+  const auto byte_at = [lead_text](std::ptrdiff_t at) GROUPING_INLINE_LAMBDA {
+    return std::uint64_t{static_cast<unsigned char>(lead_text[at])};
+  };
+  const std::uint64_t lead_digits =
+      (byte_at(0) | byte_at(lead >> 1) << 16 | byte_at(lead_last) << 32) ^
+      0x0000003000300030u;
+  const std::uint64_t lead_value =
+      (lead_digits * kLeadScales[lead]) >> 32 & 0xffffu;
+  const std::uint64_t lead_wrong =
+      (lead_digits | (lead_digits + 0x0000000600060006u)) & 0x0000fff0fff0fff0u;
+  const bool odd = (groups & 1) != 0;
+  const std::uint32_t odd_group =
+      LoadLittleEndian(Choose(odd, text + lead, kZeroDigits + 0)) ^ 0x30303030u;
+  const char* const pair0_at =
+      reinterpret_cast<const char*>(ChooseIfAtLeast(groups, 2, end - 8, zeros));
+  const char* const pair1_at = reinterpret_cast<const char*>(
+      ChooseIfAtLeast(groups, 4, end - 16, zeros));
+#if GROUPING_SSE2
+  // The pairs in one register; the odd group, as the last four of eight
+  // digits, in another.
+  const __m128i zero_digits = _mm_set1_epi8('0');
+  const __m128i pairs = _mm_xor_si128(
+      _mm_unpacklo_epi64(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair0_at)),
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair1_at))),
+      zero_digits);
+  const __m128i odd_lanes =
+      _mm_cvtsi64_si128(static_cast<long long>(std::uint64_t{odd_group} << 32));
+  const __m128i limits = _mm_set1_epi8(9);
+  if ((lead_wrong |
+       static_cast<std::uint64_t>(
+           (BytesWithin(pairs, limits) & BytesWithin(odd_lanes, limits)) ^
+           0xffff)) != 0) {
+    return false;
+  }
+  const __m128i pair_values = JoinGroupPairs(pairs, 10000);
+  const std::uint64_t odd_value = LowLane(JoinGroupPairs(odd_lanes, 10000));
+  const std::uint64_t below =
+      LowLane(pair_values) + HighLane(pair_values) * 100000000u;
+#else
+  const std::uint64_t pair0 =
+      LoadLittleEndian64(pair0_at) ^ 0x3030303030303030u;
+  const std::uint64_t pair1 =
+      LoadLittleEndian64(pair1_at) ^ 0x3030303030303030u;
+  // Each digit at most 9: adding 6 carries only out of a byte whose high
+  // nibble is already wrong.
+  const std::uint64_t bytes = odd_group | (odd_group + 0x06060606u) | pair0 |
+                              (pair0 + 0x0606060606060606u) | pair1 |
+                              (pair1 + 0x0606060606060606u);
+  if (((bytes & 0xf0f0f0f0f0f0f0f0u) | lead_wrong) != 0) return false;
+  const std::uint64_t odd_value =
+      ValueOfEightDigits(std::uint64_t{odd_group} << 32);
+  const std::uint64_t below =
+      ValueOfEightDigits(pair0) + ValueOfEightDigits(pair1) * 100000000u;
+#endif
+  // 10^(4g), that of the digits in front of g groups; none lead 5 groups.
+  static constexpr std::uint64_t kGroupPowers[6] = {
+      1, 10000, 100000000, 1000000000000, 10000000000000000, 0};
+  const auto at = static_cast<std::size_t>(groups);
+  scan.value = static_cast<Accumulator>(
+      static_cast<Accumulator>(lead_value) * kGroupPowers[at] +
+      static_cast<Accumulator>(odd_value) * kGroupPowers[at - odd] + below);
+  scan.end = last;
+  scan.digits = static_cast<std::size_t>(length);
+  scan.separators = 0;
   return true;
 }
 
@@ -635,7 +749,7 @@ std::from_chars_result ReadSpecial(const char* first, const char* text,
 // that end the text, found in the 8 bytes before `last` at once, and the
 // point must stand in front of them; the integer digits before it are then
 // the whole text ScanWholeThousands reads. The decimals' value comes from the
-// same word, the bytes before them zeroed (SWAR: pairs, fours, then eight).
+// same word, the bytes before them zeroed.
 // False, `number` not to be used, for any other text: no point in those
 // bytes, 8 decimals or more, fewer than 8 bytes from `first`, or integer
 // digits of another shape; the general scan reads those.
@@ -665,13 +779,13 @@ GROUPING_ALWAYS_INLINE bool ScanWholeDecimal(const char* first,
   }
   const char* const point_at = last - 8 + at;
   IntegerDigits<std::uint64_t> scan;
-  if (!ScanWholeThousands(text, point_at, separator, scan)) return false;
+  if (!ScanWholeThousands(text, point_at, separator, scan) &&
+      !ScanWholeDigits(text, point_at, scan)) {
+    return false;
+  }
   // The decimals as the last digits of eight, the bytes before them zero.
-  std::uint64_t digits = values & (~std::uint64_t{0} << (8 * at) << 8);
-  digits = (digits * (10 * 256 + 1)) >> 8 & 0x00ff00ff00ff00ffu;
-  digits = (digits * (100 * 65536 + 1)) >> 16 & 0x0000ffff0000ffffu;
   const std::uint64_t fraction =
-      (digits * ((std::uint64_t{10000} << 32) + 1)) >> 32;
+      ValueOfEightDigits(values & (~std::uint64_t{0} << (8 * at) << 8));
   const auto count = static_cast<std::size_t>(decimals);
   number.digits = text;
   number.integer_end = point_at;
@@ -888,6 +1002,7 @@ GROUPING_ALWAYS_INLINE std::from_chars_result ReadInteger(
   const bool as_thousands =
       !kLong && ReadsAsThousands(style, leniency) &&
       (ScanWholeThousands(text, last, style.separator()[0], scan) ||
+       ScanWholeDigits(text, last, scan) ||
        ScanThousands(text, last, style.separator()[0], scan));
   if (!as_thousands) {
     scan = ScanIntegerDigits<Accumulator>(text, last, style, leniency);
