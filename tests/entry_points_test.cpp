@@ -618,6 +618,68 @@ TEST(EntryPoints, ManyDecimalsEqualToCharsInEveryBuffer) {
   }
 }
 
+// A full-precision text is made in a buffer of its own and copied out with
+// overlapping stores whose sizes follow its length. Into every buffer from
+// the text's size to 40 bytes past it, for every count of integer digits
+// (0: below 1) and of decimals, both signs, doubles and floats:
+// std::to_chars' text, and not a byte in front of it or past it changed.
+template <typename Float>
+void ExpectFullPrecisionInEveryBuffer(std::mt19937_64& rng) {
+  constexpr std::size_t kRoom = 40;
+  constexpr std::size_t kGuard = 16;
+  const Style styles[] = {grouping::kEnglish, grouping::kGerman, kMinimumTwo};
+  std::size_t index = 0;
+  for (int digits = 0; digits <= 15; ++digits) {
+    for (int decimals = 0; decimals <= 25; ++decimals) {
+      for (int round = 0; round < 3; ++round) {
+        std::string plain = digits == 0 ? "0" : "";
+        for (int i = 0; i < digits; ++i) {
+          plain +=
+              static_cast<char>(i == 0 ? '1' + rng() % 9 : '0' + rng() % 10);
+        }
+        if (decimals > 0) plain += '.';
+        for (int i = 0; i < decimals; ++i) {
+          plain += static_cast<char>(i + 1 == decimals ? '1' + rng() % 9
+                                                       : '0' + rng() % 10);
+        }
+        Float value{};
+        std::from_chars(plain.data(), plain.data() + plain.size(), value);
+        if (value == 0) continue;
+        for (const Float x : {value, -value}) {
+          char text[400];
+          const char* const end = std::to_chars(text, text + sizeof text, x,
+                                                std::chars_format::fixed)
+                                      .ptr;
+          const Style& style = styles[index++ % std::size(styles)];
+          const std::string expected =
+              InStyle(std::string_view(text, end - text), style);
+          for (std::size_t size = expected.size();
+               size <= expected.size() + kRoom; ++size) {
+            std::string buffer(kGuard + size + kGuard, '#');
+            char* const first = buffer.data() + kGuard;
+            const auto result =
+                grouping::ShortestToChars(first, first + size, x, style);
+            ASSERT_EQ(result.ec, std::errc{}) << plain << " in " << size;
+            ASSERT_EQ(std::string(first, result.ptr), expected)
+                << plain << " in " << size;
+            ASSERT_EQ(buffer.substr(0, kGuard), std::string(kGuard, '#'))
+                << expected << " in " << size;
+            ASSERT_EQ(buffer.substr(kGuard + expected.size()),
+                      std::string(size - expected.size() + kGuard, '#'))
+                << expected << " in " << size;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(EntryPoints, FullPrecisionTextsInEveryBufferFromTheirSizeOn) {
+  std::mt19937_64 rng(20261228);
+  ExpectFullPrecisionInEveryBuffer<double>(rng);
+  ExpectFullPrecisionInEveryBuffer<float>(rng);
+}
+
 // With one-byte characters, a short text is made whole only where the
 // style has every group of three: each digit count up to 11, in styles that
 // group otherwise or leave groups out, as rounding adds a digit, on both
