@@ -103,26 +103,19 @@ GROUPING_ALWAYS_INLINE bool ShortThousandthsText(double value,
   const BinaryFloat parts = Decompose(value);
   const int shift = -parts.exponent;  // NaNs and infinities: negative
   if (shift < 10 || shift >= 64) return false;
-  // n = (thousandths + half) >> shift, and `offset` - half the signed
-  // distance from n to thousandths. (A remainder of exactly half rounds up
-  // here, but half is at least 512, beyond the reach, either way.) Whether
-  // n lies above or below is a coin toss on full-precision values, so the
-  // distance is chosen without a jump; the one branch, on whether the value
-  // is short, goes the same way for nearly every value of a set.
-  const std::uint64_t thousandths = parts.significand * 1000;
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  const std::uint64_t rounded = thousandths + half;
-  const std::uint64_t n = rounded >> shift;
-  const std::uint64_t offset = rounded - (n << shift);
-  const bool n_below = offset >= half;
-  const std::uint64_t distance =
-      Choose(n_below, offset - half, half - offset);
-  const bool lower_closer =
-      n_below && parts.significand == std::uint64_t{1} << 52;
-  const std::uint64_t reach = lower_closer ? 250 : 500;
-  // Beyond the reach, or at it with an odd significand (round-half-even
-  // reads the end back as the value only when the significand is even).
-  if (distance + (parts.significand & 1) > reach) return false;
+  // With 500 added, n = thousandths >> shift, and the value lies `tail` -
+  // 500 units past n (2^shift > 1000): within reach when `tail` is 0 to
+  // 1000, the ends only with an even significand (`tail` - 1, unsigned,
+  // refuses 0 and 1000 with an odd one), and no more than 750 above n for a
+  // power of two, whose reach below is 250. Full-precision values are
+  // refused here, in a dozen instructions.
+  const std::uint64_t thousandths = parts.significand * 1000 + 500;
+  const std::uint64_t tail = thousandths & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t odd = parts.significand & 1;
+  const std::uint64_t reach =
+      parts.significand == std::uint64_t{1} << 52 ? 750 : 1000 - 2 * odd;
+  if (tail - odd > reach) return false;
+  const std::uint64_t n = thousandths >> shift;
   const std::uint64_t whole = n / 1000;
   const std::uint64_t fraction = n - whole * 1000;
   const int digits = DigitCount(whole);
