@@ -745,11 +745,11 @@ std::from_chars_result ReadSpecial(const char* first, const char* text,
                                    long double& value) noexcept;
 
 // The commonest style's fast path for a float's text that is the whole
-// field, as ScanWholeThousands for an integer: the decimals are the digits
-// that end the text, found in the 8 bytes before `last` at once, and the
-// point must stand in front of them; the integer digits before it are then
-// the whole text ScanWholeThousands reads. The decimals' value comes from the
-// same word, the bytes before them zeroed.
+// field, as ScanWholeThousands and ScanWholeDigits are for an integer: the
+// decimals are the digits that end the text, found in the 8 bytes before
+// `last` at once, and the point must stand in front of them; the integer
+// digits before it are then a whole text that one of those two reads. The
+// decimals' value comes from the same word, the bytes before them zeroed.
 // False, `number` not to be used, for any other text: no point in those
 // bytes, 8 decimals or more, fewer than 8 bytes from `first`, or integer
 // digits of another shape; the general scan reads those.
