@@ -100,6 +100,19 @@ inline std::to_chars_result WholeToChars(char* first, char* last, bool negative,
 GROUPING_ALWAYS_INLINE bool ShortThousandthsText(double value,
                                                  const Style& style,
                                                  ShortText& text) noexcept {
+  // First a sieve in floating point, so that nearly every full-precision
+  // value goes on to the general path after seven instructions: it lets
+  // through about three in a thousand of them, and every value below 2^42 /
+  // 1000 (4.3e9) that the exact test takes. The thousandths t, 1000 times
+  // the value rounded, are within t * 2^-52 of n when the value reads back
+  // as n / 1000; below 2^42, adding 2^42 rounds them to 2^-10, in the sum's
+  // last ten bits, which are then 1023, 0 or 1. (Whatever the sieve lets
+  // through, the exact test decides; whatever it refuses, the general path
+  // writes the same text.)
+  const double sieve = std::fabs(value) * 1000.0 + 0x1p42;
+  std::uint64_t sieve_bits;
+  std::memcpy(&sieve_bits, &sieve, sizeof sieve_bits);
+  if (((sieve_bits + 1) & 1023) > 2) return false;
   const BinaryFloat parts = Decompose(value);
   const int shift = -parts.exponent;  // NaNs and infinities: negative
   if (shift < 10 || shift >= 64) return false;
@@ -107,8 +120,7 @@ GROUPING_ALWAYS_INLINE bool ShortThousandthsText(double value,
   // 500 units past n (2^shift > 1000): within reach when `tail` is 0 to
   // 1000, the ends only with an even significand (`tail` - 1, unsigned,
   // refuses 0 and 1000 with an odd one), and no more than 750 above n for a
-  // power of two, whose reach below is 250. Full-precision values are
-  // refused here, in a dozen instructions.
+  // power of two, whose reach below is 250.
   const std::uint64_t thousandths = parts.significand * 1000 + 500;
   const std::uint64_t tail = thousandths & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t odd = parts.significand & 1;
@@ -200,11 +212,20 @@ GROUPING_NOINLINE std::to_chars_result RareShortestToChars(
 template <class Float>
 GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
     char* first, char* last, Float value, const Style& style) noexcept {
-  const BinaryFloat parts = Decompose(value);
+  constexpr bool kDouble = std::is_same<Float, double>::value;
+  using Bits =
+      typename std::conditional<kDouble, std::uint64_t, std::uint32_t>::type;
+  Bits bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr Bits kSign = Bits{1} << (sizeof(Bits) * 8 - 1);
+  // static_cast<Float>(1e15)'s bits.
+  constexpr Bits kLimitBits = static_cast<Bits>(
+      kDouble ? std::uint64_t{0x430c6bf526340000u} : std::uint64_t{0x58635fa9u});
   const Float magnitude = std::fabs(value);
-  // Below 10^15 (false for NaNs and infinities), and not zero.
-  if (GROUPING_LIKELY(magnitude < static_cast<Float>(1e15) &&
-                      parts.significand != 0)) {
+  // Above zero and below 10^15 (NaNs and infinities are above), as one
+  // comparison of the magnitude's bits.
+  if (GROUPING_LIKELY(static_cast<Bits>((bits & ~kSign) - 1) <
+                      kLimitBits - 1)) {
     // The integer part of the shortest digits is the value's own: were an
     // integer N between them, N (below 2^53, exact) would lie in the
     // value's rounding interval and so read back as the value, which
@@ -221,17 +242,20 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
     // on), and std::to_chars writes it whole: its digits when they are the
     // shortest, its exact integer where the shortest would end in zeros
     // before the point. Below, the shortest digits have decimals: 2^q < 1
-    // puts 10^-1 or less on their last digit.
+    // puts 10^-1 or less on their last digit. A double below 10^15 is below
+    // 2^52 units.
     // (A choice without a jump: for floats, which are whole from 2^23 on,
     // it goes either way.)
-    const int decimals = Choose(parts.exponent >= 0, 0, -shortest.exponent);
+    const int decimals =
+        kDouble ? -shortest.exponent
+                : Choose(magnitude >= static_cast<Float>(8388608.0), 0,
+                         -shortest.exponent);
     if (GROUPING_LIKELY(decimals <= kLongTextDecimals &&
                         FitsGroupsOfThree(whole, digits, separators, style,
                                           kLongTextLimit))) {
       UntrimmedFractionText text;
-      text.Make<std::is_same<Float, float>::value>(
-          parts.negative, whole, digits, shortest.significand, decimals,
-          style);
+      text.Make<!kDouble>(bits >= kSign, whole, digits, shortest.significand,
+                          decimals, style);
       if (static_cast<std::size_t>(last - first) < text.length) {
         return {last, std::errc::value_too_large};
       }

@@ -173,7 +173,16 @@ template <std::size_t kMaxSize>
 GROUPING_ALWAYS_INLINE void CopyText(char* to, const char* from,
                                      std::size_t size) noexcept {
   static_assert(kMaxSize <= 64, "two stores of 32 bytes at the most");
-  if (kMaxSize >= 32 && size >= 32) {
+  if (kMaxSize > 32 && kMaxSize <= 48 && size >= 32) {
+    // Three stores of 16 bytes, the last overlapping.
+    char front[16], middle[16], back[16];
+    std::memcpy(front, from, 16);
+    std::memcpy(middle, from + 16, 16);
+    std::memcpy(back, from + size - 16, 16);
+    std::memcpy(to, front, 16);
+    std::memcpy(to + 16, middle, 16);
+    std::memcpy(to + size - 16, back, 16);
+  } else if (kMaxSize >= 32 && size >= 32) {
     char front[32], back[32];
     std::memcpy(front, from, 32);
     std::memcpy(back, from + size - 32, 32);

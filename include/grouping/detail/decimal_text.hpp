@@ -536,13 +536,17 @@ GROUPING_ALWAYS_INLINE std::uint64_t EightDigits(std::uint64_t value) noexcept {
   const std::uint64_t hundreds = (fours * 10486 >> 20) & 0x0000007f0000007f;
   const std::uint64_t twos = hundreds | (fours - hundreds * 100) << 16;
   const std::uint64_t tens = (twos * 103 >> 10) & 0x000f000f000f000f;
-  const std::uint64_t ones = tens | (twos - tens * 10) << 8;
+  // t | (v - 10t) << 8 in each lane is 256v - 2559t, never below 0.
+  const std::uint64_t ones = (twos << 8) - tens * 2559;
   return ones + 0x3030303030303030;
 }
 
 #if GROUPING_SSE2
 // The digits of `front` and `back`, each < 10^8, as 16 ASCII bytes, front's
-// first: EightDigits' steps for both at once, two lanes of each width.
+// first: EightDigits' steps for both at once, two lanes of each width. The
+// last step takes the tens t of each v < 100 as v * 6554 / 2^16 (exact
+// there), and the pair of bytes t, v - 10t as 256v - 2559t, with no shifts
+// and masks.
 GROUPING_ALWAYS_INLINE __m128i SixteenDigits(std::uint64_t front,
                                              std::uint64_t back) noexcept {
   const __m128i values = _mm_set_epi64x(static_cast<long long>(back),
@@ -560,15 +564,27 @@ GROUPING_ALWAYS_INLINE __m128i SixteenDigits(std::uint64_t front,
       _mm_slli_epi32(_mm_sub_epi16(fours, _mm_mullo_epi16(
                                               hundreds, _mm_set1_epi32(100))),
                      16));
-  const __m128i tens =
-      _mm_srli_epi16(_mm_mullo_epi16(twos, _mm_set1_epi16(103)), 10);
-  const __m128i ones = _mm_or_si128(
-      tens, _mm_slli_epi16(
-                _mm_sub_epi16(twos, _mm_mullo_epi16(tens, _mm_set1_epi16(10))),
-                8));
+  const __m128i tens = _mm_mulhi_epu16(twos, _mm_set1_epi16(6554));
+  const __m128i ones = _mm_sub_epi16(
+      _mm_slli_epi16(twos, 8), _mm_mullo_epi16(tens, _mm_set1_epi16(2559)));
   return _mm_add_epi8(ones, _mm_set1_epi8('0'));
 }
 #endif
+
+// For each count of digits up to 20, their length with a separator before
+// every group of three: a load where the division by 3 takes four steps.
+struct ThousandsGroupedLengths {
+  unsigned char lengths[21];
+  constexpr ThousandsGroupedLengths() : lengths() {
+    for (int digits = 1; digits <= 20; ++digits) {
+      lengths[digits] = static_cast<unsigned char>(digits + (digits - 1) / 3);
+    }
+  }
+  constexpr std::size_t operator[](unsigned digits) const {
+    return lengths[digits];
+  }
+};
+inline constexpr ThousandsGroupedLengths kThousandsGroupedLengths{};
 
 // The shortest digits of a double or float below 10^15 with up to 25
 // decimals, in a style ShortText writes: five groups, the point, and the
@@ -656,10 +672,12 @@ class UntrimmedFractionText {
     const auto fraction_digits =
         static_cast<std::int64_t>(decimals) -
         static_cast<std::int64_t>(trailing_zeros);
+    // fraction_digits > 0, as one unsigned comparison: fraction_digits is
+    // -17 or more (trailing_zeros <= 17).
     length = static_cast<std::size_t>(bytes + kPoint - begin) +
-             static_cast<std::size_t>(Choose(fraction_digits > 0,
-                                             fraction_digits + 1,
-                                             std::int64_t{0}));
+             static_cast<std::size_t>(ChooseIfAtLeast(
+                 fraction_digits + 32, 33, fraction_digits + 1,
+                 std::int64_t{0}));
   }
 
   // The same with every one of the decimals, zeros and all: a fixed-point
@@ -762,10 +780,8 @@ class UntrimmedFractionText {
     std::memcpy(point - 16, &middle_groups, 8);
     std::memcpy(point - 8, &last_groups, 8);
     *point = style.point()[0];
-    // (digits >= 1: as unsigned, the division by 3 is one multiplication.)
-    const auto integer_length =
-        static_cast<std::size_t>(digits) +
-        static_cast<unsigned>(digits - 1) / 3u;
+    const std::size_t integer_length =
+        kThousandsGroupedLengths[static_cast<unsigned>(digits)];
     char* const start = point - integer_length;
     start[-1] = '-';
     begin = start - (negative ? 1 : 0);

@@ -150,6 +150,23 @@ GROUPING_SHORTEST_INLINE std::uint64_t Pick(bool condition, std::uint64_t a,
   return b ^ ((a ^ b) & mask);
 }
 
+// `left >= right ? a : b` as one comparison and one conditional move (x86-64),
+// or by a mask.
+GROUPING_SHORTEST_INLINE std::uint64_t PickIfAtLeast(std::uint64_t left,
+                                                     std::uint64_t right,
+                                                     std::uint64_t a,
+                                                     std::uint64_t b) noexcept {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__("cmp %[right], %[left]\n\tcmovae %[a], %[b]"
+          : [b] "+r"(b)
+          : [left] "r"(left), [right] "r"(right), [a] "r"(a)
+          : "cc");
+  return b;
+#else
+  return Pick(left >= right, a, b);
+#endif
+}
+
 // value == c * 2^q. Everything below is in units of 10^k / 4, so the value
 // sits at vb and its rounding interval runs from vbl to vbr, both ends
 // included when c is even (round-half-even reads them back as the value).
@@ -247,7 +264,10 @@ ShortestUntrimmed(typename Format::Bits bits) noexcept {
       (typename Format::Bits{1} << kFractionBits) - 1;
   const typename Format::Bits fraction = bits & kFractionMask;
   const int biased_exponent = static_cast<int>(bits >> kFractionBits);
-  if (GROUPING_SHORTEST_UNLIKELY(fraction == 0 || biased_exponent == 0)) {
+  // Either is zero when their product is (below 2^64): one test.
+  if (GROUPING_SHORTEST_UNLIKELY(std::uint64_t{fraction} *
+                                     static_cast<unsigned>(biased_exponent) ==
+                                 0)) {
     return ShortestUntrimmedAnyValue<Format>(bits);
   }
   const std::uint64_t c = fraction | (std::uint64_t{1} << kFractionBits);
@@ -270,8 +290,7 @@ ShortestUntrimmed(typename Format::Bits bits) noexcept {
   // The largest multiple of ten whose 4n passes the upper test
   // (4n <= highest, exact as above); the one in R if R holds one.
   const std::uint64_t ten = (vbr - open) / 40 * 10;
-  const bool take_ten = vbl + open <= ten << 2;
-  return {Pick(take_ten, ten, nearest), k};
+  return {PickIfAtLeast(ten << 2, vbl + open, ten, nearest), k};
 }
 
 template <class Format>
