@@ -692,28 +692,30 @@ class UntrimmedFractionText {
   }
 
  private:
-  // The significand's digits after the first, `rest`, into `at`: 16 (kFloat:
-  // 8). Returns how many zeros all of its digits end in, `first` among them
-  // (a double's, which Make takes nonzero: at most 16).
+  // The significand's digits after the first into `at`: 16, `middle` then
+  // `last`, each below 10^8 (kFloat: 8, `last`'s). Returns how many zeros
+  // all of its digits end in, `first` among them (a double's, which Make
+  // takes nonzero: at most 16).
   template <bool kFloat>
   GROUPING_ALWAYS_INLINE static std::uint64_t StoreDigitsAfterFirst(
-      char* at, std::uint64_t first, std::uint64_t rest) noexcept {
+      char* at, std::uint64_t first, std::uint64_t middle,
+      std::uint64_t last) noexcept {
     // Digit i of a word is its byte i, so its trailing zeros are its
     // highest zero bytes.
     const auto zero_bytes = [](std::uint64_t word) GROUPING_INLINE_LAMBDA {
       return static_cast<std::uint64_t>(__builtin_clzll(word | 1) >> 3);
     };
     if constexpr (kFloat) {
-      const std::uint64_t digits = EightDigitValues(rest);
+      static_cast<void>(middle);
+      const std::uint64_t digits = EightDigitValues(last);
       const std::uint64_t text = digits + 0x3030303030303030;
       std::memcpy(at, &text, 8);
       return Choose(digits != 0, zero_bytes(digits),
                     std::uint64_t{first != 0 ? 8u : 9u});
     } else {
-      const std::uint64_t middle = rest / 100000000;
 #if GROUPING_SSE2
       // All 16 in one register, their trailing zeros from one comparison.
-      const __m128i text = SixteenDigits(middle, rest - middle * 100000000);
+      const __m128i text = SixteenDigits(middle, last);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at), text);
       const auto zeros = static_cast<std::uint32_t>(
           _mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('0'))));
@@ -723,8 +725,7 @@ class UntrimmedFractionText {
           __builtin_clz((~zeros << 16) | 0x8000u));
 #else
       const std::uint64_t middle_digits = EightDigitValues(middle);
-      const std::uint64_t last_digits =
-          EightDigitValues(rest - middle * 100000000);
+      const std::uint64_t last_digits = EightDigitValues(last);
       const std::uint64_t middle_text = middle_digits + 0x3030303030303030;
       const std::uint64_t last_text = last_digits + 0x3030303030303030;
       std::memcpy(at, &middle_text, 8);
@@ -747,14 +748,17 @@ class UntrimmedFractionText {
     char* const point = bytes + kPoint;
     constexpr int kDigitCount = kFloat ? 9 : 17;
     std::memset(point + 1, '0', kFloat ? 16 : 8);
+    // The first digit and two blocks of eight: the last eight, then the
+    // others (below 10^9, so that the first takes a 32-bit division).
+    const std::uint64_t leading = significand / 100000000;
+    const std::uint64_t last = significand - leading * 100000000;
     const std::uint64_t first =
-        significand / (kFloat ? 100000000u : 10000000000000000u);
-    const std::uint64_t rest =
-        significand - first * (kFloat ? 100000000u : 10000000000000000u);
+        kFloat ? leading : static_cast<std::uint32_t>(leading) / 100000000u;
+    const std::uint64_t middle = leading - first * 100000000;
     char* const digits_at = point + 1 + decimals - kDigitCount;
     digits_at[0] = static_cast<char>('0' + first);
     const std::uint64_t trailing_zeros =
-        StoreDigitsAfterFirst<kFloat>(digits_at + 1, first, rest);
+        StoreDigitsAfterFirst<kFloat>(digits_at + 1, first, middle, last);
 
     const std::uint64_t top = whole / 1000000000000u;
     const std::uint64_t low12 = whole - top * 1000000000000u;
