@@ -136,14 +136,14 @@ constexpr int kMaxFastDecimals = 19;
 
 // product / 2^shift, rounded to the nearest integer with ties to even.
 // Without a branch on the outcome: which way a value rounds is a coin toss.
+// Adding half the divisor less one, and one more when the quotient is odd,
+// carries into the quotient exactly when the remainder is above half, or
+// at half with an odd quotient. shift >= 1, and the sum must not overflow.
 template <typename Wide>
 GROUPING_ALWAYS_INLINE Wide ShiftAndRound(Wide product, int shift) noexcept {
-  const Wide quotient = product >> shift;
-  const Wide remainder = product - (quotient << shift);
-  const Wide half = static_cast<Wide>(1) << (shift - 1);
-  return quotient + (static_cast<unsigned>(remainder > half) |
-                     (static_cast<unsigned>(remainder == half) &
-                      static_cast<unsigned>(quotient & 1)));
+  const Wide odd = (product >> shift) & 1;
+  const Wide below_half = (static_cast<Wide>(1) << (shift - 1)) - 1;
+  return (product + below_half + odd) >> shift;
 }
 
 // significand * 2^exponent * 10^decimals, rounded to the nearest integer with

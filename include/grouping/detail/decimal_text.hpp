@@ -225,9 +225,7 @@ GROUPING_ALWAYS_INLINE std::uint64_t DividePowerOf10(std::uint64_t n,
 // or three decimals behind the point.
 GROUPING_ALWAYS_INLINE std::uint32_t LeadAndThreeDigits(
     std::uint64_t three, char lead) noexcept {
-  std::uint32_t word;
-  std::memcpy(&word, kDigits.entries[three], 4);
-  return (word & ~std::uint32_t{0xff}) | static_cast<unsigned char>(lead);
+  return kGroupWords.words[three] | static_cast<unsigned char>(lead);
 }
 
 // The four groups of three digits of a value below 10^12, each behind the
@@ -236,8 +234,10 @@ GROUPING_ALWAYS_INLINE void StoreFourGroups(char* end, std::uint64_t whole,
                                             char separator) noexcept {
   const std::uint64_t high = whole / 1000000;
   const std::uint64_t low = whole - high * 1000000;
-  const std::uint64_t group3 = high / 1000;
-  const std::uint64_t group1 = low / 1000;
+  // Both below 10^6, where 1099511628 / 2^40 is 1/1000 near enough (off by
+  // less than 2.1e-7) for the quotient: one multiplication each.
+  const std::uint64_t group3 = (high * 1099511628) >> 40;
+  const std::uint64_t group1 = (low * 1099511628) >> 40;
   const std::uint64_t head =
       LeadAndThreeDigits(group3, separator) |
       std::uint64_t{LeadAndThreeDigits(high - group3 * 1000, separator)} << 32;
