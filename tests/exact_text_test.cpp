@@ -83,18 +83,15 @@ std::vector<Float> Values(std::size_t count, std::uint64_t seed) {
                                Float(0.1),
                                Float(2) / 3,
                                Float(1e22),
-                               Float(1e23),
-                               // Where the common paths hand values over.
-                               Float(1e15),
-                               std::nextafter(Float(1e15), Float(0)),
-                               std::nextafter(Float(1e15), Float(1e16)),
-                               Float(8388608),
-                               std::nextafter(Float(8388608), Float(0)),
-                               Float(4398046511.103),
-                               Float(4398046511.104),
-                               Float(4398046511.105),
-                               Float(8796093022207.875),
-                               Float(8796093022208.125)};
+                               Float(1e23)};
+  // Where the common paths hand values over.
+  values.insert(
+      values.end(),
+      {Float(1e15), std::nextafter(Float(1e15), Float(0)),
+       std::nextafter(Float(1e15), Float(1e16)), Float(8388608),
+       std::nextafter(Float(8388608), Float(0)), Float(4398046511.103),
+       Float(4398046511.104), Float(4398046511.105), Float(8796093022207.875),
+       Float(8796093022208.125)});
   std::mt19937_64 rng(seed);
   constexpr int kDigits = Limits::digits;
   while (values.size() < count) {

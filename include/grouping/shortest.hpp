@@ -103,7 +103,7 @@ GROUPING_ALWAYS_INLINE bool ShortThousandthsText(double value,
   // First a sieve in floating point, so that nearly every full-precision
   // value goes on to the general path after seven instructions: it lets
   // through about three in a thousand of them, and every value below 2^42 /
-  // 1000 (4.3e9) that the exact test takes. The thousandths t, 1000 times
+  // 1000 (4.4e9) that the exact test takes. The thousandths t, 1000 times
   // the value rounded, are within t * 2^-52 of n when the value reads back
   // as n / 1000; below 2^42, adding 2^42 rounds them to 2^-10, in the sum's
   // last ten bits, which are then 1023, 0 or 1. (Whatever the sieve lets
@@ -219,8 +219,9 @@ GROUPING_ALWAYS_INLINE std::to_chars_result ShortestOfBinary(
   std::memcpy(&bits, &value, sizeof bits);
   constexpr Bits kSign = Bits{1} << (sizeof(Bits) * 8 - 1);
   // static_cast<Float>(1e15)'s bits.
-  constexpr Bits kLimitBits = static_cast<Bits>(
-      kDouble ? std::uint64_t{0x430c6bf526340000u} : std::uint64_t{0x58635fa9u});
+  constexpr Bits kLimitBits =
+      static_cast<Bits>(kDouble ? std::uint64_t{0x430c6bf526340000u}
+                                : std::uint64_t{0x58635fa9u});
   const Float magnitude = std::fabs(value);
   // Above zero and below 10^15 (NaNs and infinities are above), as one
   // comparison of the magnitude's bits.

@@ -168,7 +168,9 @@ GROUPING_ALWAYS_INLINE TwoOf<T> ChooseIfAtLeast(std::ptrdiff_t length,
 }
 
 // Copies `size` bytes, 1 to kMaxSize (at most 64), with two overlapping
-// stores of the widest size that fits: a few branches instead of a call.
+// stores of the widest size that fits (three of 16 bytes from 32 to 48,
+// where two of 32 would need a copy of each through the stack): a few
+// branches instead of a call.
 template <std::size_t kMaxSize>
 GROUPING_ALWAYS_INLINE void CopyText(char* to, const char* from,
                                      std::size_t size) noexcept {

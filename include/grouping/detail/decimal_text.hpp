@@ -674,10 +674,10 @@ class UntrimmedFractionText {
         static_cast<std::int64_t>(trailing_zeros);
     // fraction_digits > 0, as one unsigned comparison: fraction_digits is
     // -17 or more (trailing_zeros <= 17).
-    length = static_cast<std::size_t>(bytes + kPoint - begin) +
-             static_cast<std::size_t>(ChooseIfAtLeast(
-                 fraction_digits + 32, 33, fraction_digits + 1,
-                 std::int64_t{0}));
+    length =
+        static_cast<std::size_t>(bytes + kPoint - begin) +
+        static_cast<std::size_t>(ChooseIfAtLeast(
+            fraction_digits + 32, 33, fraction_digits + 1, std::int64_t{0}));
   }
 
   // The same with every one of the decimals, zeros and all: a fixed-point
