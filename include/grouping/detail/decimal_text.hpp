@@ -754,7 +754,8 @@ class UntrimmedFractionText {
     const std::uint64_t last = significand - leading * 100000000;
     const std::uint64_t first =
         kFloat ? leading : static_cast<std::uint32_t>(leading) / 100000000u;
-    const std::uint64_t middle = leading - first * 100000000;
+    const std::uint64_t middle =
+        kFloat ? 0 : leading - first * 100000000;  // a float has no middle
     char* const digits_at = point + 1 + decimals - kDigitCount;
     digits_at[0] = static_cast<char>('0' + first);
     const std::uint64_t trailing_zeros =
